@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace crmtest;
@@ -144,6 +145,15 @@ void PipelineAssignmentPageTest::rowsAndStatistics()
     QCOMPARE(f.texts(u"statCount"_s), (QStringList{u"3"_s, u"12"_s, u"0"_s}));
     QCOMPARE(f.page->_pipelineName(0), u"Tất cả"_s);
     QCOMPARE(f.page->_pipelineName(7), u"#7"_s);
+    // The rule for every pipeline has no "Phân bổ lead"; its columns still stand under the
+    // others'.
+    for (const QString &column : {u"rulePipeline"_s, u"ruleStrategy"_s, u"rulePriority"_s}) {
+        QList<int> lefts;
+        for (QWidget *row : f.rows())
+            lefts << f.shown<QWidget>(row, column).value(0)->mapTo(row, QPoint(0, 0)).x();
+        QVERIFY2(std::all_of(lefts.cbegin(), lefts.cend(), [&](int x) { return x == lefts[0]; }),
+                 qPrintable(column));
+    }
 }
 
 void PipelineAssignmentPageTest::rights_data()

@@ -187,25 +187,24 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
     auto *actionLine = new QHBoxLayout(actions);
     actionLine->setContentsMargins(0, 0, 0, 0);
     actionLine->setSpacing(2);
-    if (!manage && !distribute) {
-        actions->setFixedWidth(96);
-    } else {
-        if (distribute && pipelineId > 0)
-            actionLine->addWidget(pipelineIconButton(
-                kPipelinePlay, AppColor::primary,
-                assignmentText(u"phan_bo_lead"_s, u"Phân bổ lead"_s), u"distributeButton"_s,
-                [this, pipelineId] {
-                    runWrite([this, pipelineId] { return _distribute(pipelineId); });
-                }));
-        if (manage) {
-            actionLine->addWidget(pipelineIconButton(
-                Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                u"editRuleButton"_s, [this, rule] { runDetached(_form(rule), {}, &_life); }));
-            actionLine->addWidget(pipelineIconButton(
-                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteRuleButton"_s,
-                [this, rule] { runWrite([this, rule] { return _delete(rule); }); }));
-        }
+    // One width in every row, the buttons at its right end, so that a rule without "Phân bổ
+    // lead" keeps its columns under those of the others.
+    actions->setFixedWidth(96);
+    actionLine->addStretch(1);
+    if (distribute && pipelineId > 0)
+        actionLine->addWidget(pipelineIconButton(
+            kPipelinePlay, AppColor::primary, assignmentText(u"phan_bo_lead"_s, u"Phân bổ lead"_s),
+            u"distributeButton"_s, [this, pipelineId] {
+                runWrite([this, pipelineId] { return _distribute(pipelineId); });
+            }));
+    if (manage) {
+        actionLine->addWidget(pipelineIconButton(
+            Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+            u"editRuleButton"_s, [this, rule] { runDetached(_form(rule), {}, &_life); }));
+        actionLine->addWidget(
+            pipelineIconButton(Glyph::trash, AppColor::danger,
+                               t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteRuleButton"_s,
+                               [this, rule] { runWrite([this, rule] { return _delete(rule); }); }));
     }
     line->addWidget(actions);
     return row;
