@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -185,6 +186,13 @@ void EinvoicePageTest::overviewAndLog()
     }
     QCOMPARE(badges, (QStringList{u"Thành công"_s, u"Đang xử lý"_s, u"Lỗi"_s, u"Lỗi"_s}));
     QCOMPARE(numbers, (QStringList{u"0000127"_s, u"-"_s, u"-"_s, u"-"_s}));
+    // Statuses of every width: the pattern column stands in line all the same.
+    QSet<int> patternEdges;
+    for (int i = 0; i < 4; ++i) {
+        QLabel *pattern = d.shown<QLabel>(u"einvoicePattern"_s, i);
+        patternEdges << pattern->mapTo(pattern->window(), QPoint(0, 0)).x();
+    }
+    QCOMPARE(patternEdges.size(), 1);
     // The overview is not asked again by showing its tab.
     d.page->frame()->setCurrent(0);
     QTest::qWait(50);

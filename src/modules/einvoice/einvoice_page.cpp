@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -299,7 +300,9 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
     auto *numberLabel = kitLabel(number.isEmpty() ? u"-"_s : number, 14);
     numberLabel->setObjectName(u"einvoiceNo"_s);
     line->addWidget(numberLabel, 1);
-    line->addWidget(kitLabel(asStr(member(entry, "pattern")), 14), 1);
+    QLabel *pattern = kitLabel(asStr(member(entry, "pattern")), 14);
+    pattern->setObjectName(u"einvoicePattern"_s);
+    line->addWidget(pattern, 1);
     const QString status = asStr(member(entry, "status"));
     WebBadge *badge = nullptr;
     if (status == u"success"_s)
@@ -311,7 +314,23 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
     else
         badge = new WebBadge(t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s), kEinvoiceRed);
     badge->setObjectName(u"einvoiceStatus"_s);
-    line->addWidget(badge);
+    // Every row's status cell is as wide as the widest status, so the columns before it stay in
+    // line whatever each row's status says.
+    const int statusWidth = [] {
+        int widest = 0;
+        for (const QString &text : {t(u"admin.app.einvoice.thanh_cong"_s, u"Thành công"_s),
+                                    t(u"admin.app.einvoice.dang_xu_ly"_s, u"Đang xử lý"_s),
+                                    t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s)})
+            widest = std::max(widest, WebBadge(text, kEinvoiceGreen).sizeHint().width());
+        return widest;
+    }();
+    auto *statusCell = new QWidget;
+    statusCell->setFixedWidth(statusWidth);
+    auto *statusLine = new QHBoxLayout(statusCell);
+    statusLine->setContentsMargins(0, 0, 0, 0);
+    statusLine->addStretch(1);
+    statusLine->addWidget(badge);
+    line->addWidget(statusCell);
     line->addWidget(kitLabel(asStr(member(entry, "created_at")), 12, kEinvoiceGrey));
     return row;
 }
