@@ -150,8 +150,9 @@ void AnswerFrameTest::answerOrFailure()
     QTRY_COMPARE(settled.size(), 1);
     QVERIFY(!d.spinning());
     QVERIFY(!d.frame->loading());
-    QCOMPARE(d.figures(), content);
-    QCOMPARE(d.error(), error);
+    // A view laid into the shown frame shows with the next turn of the event loop.
+    QTRY_COMPARE(d.figures(), content);
+    QTRY_COMPARE(d.error(), error);
     QCOMPARE(d.shown(u"errorCard"_s) != nullptr, !error.isEmpty());
     QCOMPARE(d.shown(u"retryButton"_s) != nullptr, !error.isEmpty());
     QCOMPARE(d.frame->content() != nullptr, !content.isEmpty());
