@@ -238,12 +238,8 @@ QCoro::Task<> ChannelManagerPage::_test(QString code)
     const json::object answer = co_await repo->channelTest(code);
     if (alive.expired())
         co_return;
-    const bool ok = isJsonTrue(member(answer, "success"));
-    QString message = asStr(member(answer, "message"));
-    if (message.isEmpty())
-        message = ok ? t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s)
-                     : t(u"admin.app.channel_manager.ket_noi_that_bai"_s, u"Kết nối thất bại."_s);
-    showSnack(this, message, {.error = !ok});
+    channelTellAnswer(this, answer, t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s),
+                      t(u"admin.app.channel_manager.ket_noi_that_bai"_s, u"Kết nối thất bại."_s));
 }
 
 QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
@@ -259,11 +255,8 @@ QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
     const json::object answer = co_await repo->channelSync(code);
     if (alive.expired())
         co_return;
-    const bool ok = isJsonTrue(member(answer, "success"));
-    QString message = asStr(member(answer, "message"));
-    if (message.isEmpty())
-        message = t(u"admin.app.channel_manager.da_dong_bo"_s, u"Đã đồng bộ."_s);
-    showSnack(this, message, {.error = !ok});
+    const QString synced = t(u"admin.app.channel_manager.da_dong_bo"_s, u"Đã đồng bộ."_s);
+    channelTellAnswer(this, answer, synced, synced);
     co_await _load();
 }
 

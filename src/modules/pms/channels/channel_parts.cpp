@@ -167,3 +167,13 @@ QCoro::Task<std::optional<QList<json::object>>> channelFetchPropertyList(QWidget
     }
     co_return std::nullopt;
 }
+
+void channelTellAnswer(QWidget *context, const json::object &answer, const QString &whenOk,
+                       const QString &whenFailed)
+{
+    const bool ok = isJsonTrue(member(answer, "success"));
+    QString message = fieldText(answer, "message");
+    if (message.isEmpty())
+        message = ok ? whenOk : whenFailed;
+    showSnack(context, message, {.error = !ok});
+}

@@ -48,6 +48,11 @@ QWidget *channelFact(const QString &label, const QString &value, const QString &
 QLabel *channelWarningBox(const QString &text, const QString &name);
 QLabel *channelInfoBox(const QString &text, const QString &name);
 
+// Tells a channel answer's "message" (or, when it has none, `whenOk` / `whenFailed`) as a
+// notice over `context`, an error unless the answer says "success".
+void channelTellAnswer(QWidget *context, const boost::json::object &answer, const QString &whenOk,
+                       const QString &whenFailed);
+
 // Small grey text.
 QLabel *channelNote(const QString &text, const QString &name = {});
 

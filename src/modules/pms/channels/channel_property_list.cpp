@@ -240,11 +240,8 @@ QCoro::Task<> ChannelManagerPage::_webhook(json::object p, bool test)
         answer = co_await repo->channelRegisterWebhook(id);
     if (alive.expired())
         co_return;
-    const bool ok = isJsonTrue(member(answer, "success"));
-    QString message = fieldText(answer, "message");
-    if (message.isEmpty())
-        message = ok ? u"OK"_s : t(u"admin.app.channel_manager.that_bai"_s, u"Thất bại."_s);
-    showSnack(this, message, {.error = !ok});
+    channelTellAnswer(this, answer, u"OK"_s,
+                      t(u"admin.app.channel_manager.that_bai"_s, u"Thất bại."_s));
     if (!test)
         co_await _load();
 }
