@@ -15,8 +15,8 @@ namespace {
 constexpr int kStripPadY = 6;
 constexpr int kArrow = 15;
 constexpr int kArrowGap = 6;
-constexpr int kIcon = 64;
-constexpr int kIconRight = 12;
+constexpr int kBoxIcon = 64;
+constexpr int kBoxIconRight = 12;
 
 // The link strip: footer text and an arrow in a circle, centred.
 class FooterStrip : public QAbstractButton {
@@ -135,7 +135,7 @@ SmallBox::SmallBox(QColor color, QWidget *value, const QString &label, SmallBoxO
     auto *valueBox = new QVBoxLayout(valueHolder);
     // The figure keeps clear of the faint icon: a long one (an amount) is made smaller instead.
     valueBox->setContentsMargins(
-        0, 0, _icon ? kIconRight + kIcon - column->contentsMargins().right() : 0, 0);
+        0, 0, _icon ? kBoxIconRight + kBoxIcon - column->contentsMargins().right() : 0, 0);
     value->setParent(valueHolder);
     valueBox->addWidget(value);
     column->addWidget(valueHolder);
@@ -176,6 +176,6 @@ void SmallBox::paintEvent(QPaintEvent *)
     p.setClipPath(shape);
     p.fillRect(_strip->geometry(), argb(0x1A000000));
     if (_icon)
-        paintGlyph(p, QRectF(width() - kIconRight - kIcon, 8, kIcon, kIcon), _icon,
+        paintGlyph(p, QRectF(width() - kBoxIconRight - kBoxIcon, 8, kBoxIcon, kBoxIcon), _icon,
                    argb(0x26000000));
 }
