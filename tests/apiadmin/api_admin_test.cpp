@@ -4,6 +4,7 @@
 #include "core/web_table.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/apiadmin/api_admin_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -13,6 +14,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -163,7 +165,7 @@ void ApiAdminTest::eachRouteLoadsItsTabAlone()
         QTRY_VERIFY(!d.shown(u"loadingText"_s));
         d.page->frame()->setCurrent(tab);
         d.page->frame()->setCurrent(other);
-        QTest::qWait(50);
+        QTRY_VERIFY(settledClient(d.api));
         QCOMPARE(d.server.requests().size(), 2);
     }
 }

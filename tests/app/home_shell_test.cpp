@@ -109,12 +109,17 @@ void HomeShellTest::changeLanguage()
 
 void HomeShellTest::loadsBothAtOnceThenShowsMainWindow()
 {
-    _server->on("GET", mePath,
-                Reply::ok(json::object{{"id", 7}, {"name", "Trần Thị Lan"}}).withDelay(300));
+    _server->on("GET", mePath, Reply::ok(json::object{{"id", 7}, {"name", "Trần Thị Lan"}}).held());
     scriptSession(*_server);
     makeShell();
     QVERIFY(_shell->findChild<QWidget *>(u"progressIndicator"_s)->isVisible());
     QVERIFY(!_shell->appShell());
+    // The menu is asked for while the user record is still on its way.
+    QTRY_COMPARE(_server->heldAnswers(), 1);
+    QTRY_COMPARE(_server->requestsTo("GET", menuPath).size(), 1);
+    QVERIFY(_shell->findChild<QWidget *>(u"progressIndicator"_s)->isVisible());
+    QVERIFY(!_shell->appShell());
+    _server->release();
 
     QTRY_VERIFY(_shell->appShell());
     QVERIFY(_shell->appShell()->isVisible());

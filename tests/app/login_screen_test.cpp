@@ -84,7 +84,7 @@ void LoginScreenTest::makeScreen()
 
 void LoginScreenTest::signsInWithTrimmedEmail()
 {
-    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(200));
+    _server->on("POST", loginPath, Reply::ok(loginData()).held());
     makeScreen();
     QSignalSpy changes(_auth.get(), &AuthRepository::changed);
     QVERIFY(!error()->isVisible());
@@ -95,9 +95,12 @@ void LoginScreenTest::signsInWithTrimmedEmail()
     QCOMPARE(password()->echoMode(), QLineEdit::Password);
     QTest::mouseClick(submit(), Qt::LeftButton);
 
+    QTRY_COMPARE(_server->heldAnswers(), 1);
     QVERIFY(_screen->isBusy());
     QVERIFY(!submit()->isEnabled());
     QCOMPARE(submit()->text(), u"Đang đăng nhập…"_s);
+    QCOMPARE(changes.count(), 0);
+    _server->release();
     QTRY_COMPARE(changes.count(), 1);
     QTRY_VERIFY(!_screen->isBusy());
     QVERIFY(_auth->isSignedIn());
@@ -125,7 +128,7 @@ void LoginScreenTest::failureShowsItsText()
                              Reply::ok(json::object{{"user", json::object{}}}),
                              Reply::ok(loginData()).dropMidBody(0)};
     _server->on("POST", loginPath, refused[kind]);
-    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(200));
+    _server->on("POST", loginPath, Reply::ok(loginData()).held());
     makeScreen();
 
     QTest::keyClicks(email(), u"lan@palora.vn"_s);
@@ -140,7 +143,9 @@ void LoginScreenTest::failureShowsItsText()
 
     // The next try clears the text while it runs.
     QTest::mouseClick(submit(), Qt::LeftButton);
+    QTRY_COMPARE(_server->heldAnswers(), 1);
     QVERIFY(!error()->isVisible());
+    _server->release();
     QTRY_VERIFY(_auth->isSignedIn());
     QTRY_VERIFY(!_screen->isBusy());
     QVERIFY(!error()->isVisible());

@@ -212,8 +212,7 @@ void PaloraQuentaAppTest::startUpWaitsForTranslations()
     AppI18n::instance().setLoadLimit(answers ? 5s : 300ms);
     Reply translationsReply = *translations(
         RecordedRequest{.path = u"/api/v1/i18n"_s, .query = {{u"locale"_s, u"vi"_s}}});
-    _server->on("GET", u"/api/v1/i18n"_s,
-                answers ? translationsReply.withDelay(300) : Reply().never());
+    _server->on("GET", u"/api/v1/i18n"_s, answers ? translationsReply.held() : Reply().never());
     scriptSession(*_server);
     _store.values.insert(u"access_token"_s, u"t0"_s);
 
@@ -222,6 +221,12 @@ void PaloraQuentaAppTest::startUpWaitsForTranslations()
     QVERIFY(_app->isLoading());
     QVERIFY(first<WaitingPage>());
     QVERIFY(first<WaitingPage>()->findChild<QWidget *>(u"progressIndicator"_s)->isVisible());
+    if (answers) {
+        QTRY_COMPARE(_server->heldAnswers(), 1);
+        QVERIFY(_app->isLoading());
+        QVERIFY(_server->requestsTo("GET", mePath).isEmpty());
+        _server->release();
+    }
 
     QTRY_VERIFY(first<HomeShell>());
     QVERIFY(!_app->isLoading());
@@ -310,7 +315,7 @@ void PaloraQuentaAppTest::damagedStoreStartsAfresh()
 
 void PaloraQuentaAppTest::failedRefreshBringsSignInBack()
 {
-    _server->on("GET", mePath, Reply::fail(u"Phiên đã hết hạn"_s, 401).withDelay(200));
+    _server->on("GET", mePath, Reply::fail(u"Phiên đã hết hạn"_s, 401).held());
     _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
     scriptSession(*_server);
     _store.values.insert(u"access_token"_s, u"old"_s);
@@ -318,6 +323,8 @@ void PaloraQuentaAppTest::failedRefreshBringsSignInBack()
     startAndWait();
     QPointer<HomeShell> home = first<HomeShell>();
     QVERIFY(home);
+    QTRY_COMPARE(_server->heldAnswers(), 1);
+    _server->release();
 
     QTRY_VERIFY(first<LoginScreen>());
     QTRY_VERIFY(home.isNull());

@@ -83,18 +83,20 @@ void ReloadRunnerTest::stormCostsOneReload()
 void ReloadRunnerTest::movesDuringReloadCostOneMore()
 {
     TestServer server;
-    server.on("GET", listPath, Reply::ok(json::object{}).withDelay(300));
+    server.on("GET", listPath, Reply::ok(json::object{}).held());
+    server.on("GET", listPath, Reply::ok(json::object{}));
     ApiClient api(server.baseUrl(), {}, [] { return noRefresh(); });
     EventCounter tick;
     ReloadingPage page(api, tick);
     tick.advance();
-    QTRY_COMPARE(server.requestsTo("GET", listPath).size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     for (int i = 0; i < 50; ++i) {
         tick.advance();
         QCoreApplication::processEvents();
     }
     // No second request while the first runs.
     QCOMPARE(server.requestsTo("GET", listPath).size(), 1);
+    server.release();
     QTRY_COMPARE(page.ended, 2);
     QCoreApplication::processEvents();
     QVERIFY(!page.runner->running());
@@ -104,17 +106,18 @@ void ReloadRunnerTest::movesDuringReloadCostOneMore()
 void ReloadRunnerTest::pageClosedMidReload()
 {
     TestServer server;
-    server.on("GET", listPath, Reply::ok(json::object{}).withDelay(200));
+    server.on("GET", listPath, Reply::ok(json::object{}).held());
     ApiClient api(server.baseUrl(), {}, [] { return noRefresh(); });
     EventCounter tick;
     auto page = std::make_unique<ReloadingPage>(api, tick);
     tick.advance();
-    QTRY_COMPARE(server.requestsTo("GET", listPath).size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     auto *http = api.findChild<QNetworkAccessManager *>();
     QSignalSpy answered(http, &QNetworkAccessManager::finished);
     page->token.reset();
     page.reset();
     tick.advance();
+    server.release();
     QTRY_COMPARE(answered.size(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(server.requestsTo("GET", listPath).size(), 1);

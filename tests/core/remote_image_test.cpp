@@ -122,10 +122,11 @@ private Q_SLOTS:
     {
         TestServer server;
         server.on("GET", u"/slow.png"_s,
-                  Reply::raw(remotePng(QSize(64, 64), Qt::green), "image/png").withDelay(100));
+                  Reply::raw(remotePng(QSize(64, 64), Qt::green), "image/png").held());
         auto box = shownBox(server.baseUrl() + u"/slow.png"_s);
-        QTRY_COMPARE(server.requests().size(), 1);
+        QTRY_COMPARE(server.heldAnswers(), 1);
         box.reset();
+        server.release();
         QTRY_COMPARE(RemoteImage::pendingCount(), 0);
     }
 };

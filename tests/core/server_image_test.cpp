@@ -163,7 +163,7 @@ void ServerImageTest::timeLimitEndsTheFetch()
 void ServerImageTest::cancelledOrOrphanedCallsNothing()
 {
     TestServer server;
-    server.on("GET", u"/a.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png").withDelay(50));
+    server.on("GET", u"/a.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png").held());
     server.on("GET", u"/b.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png"));
     ServerImageLoader loader;
     loader.setMaxParallel(1);
@@ -182,8 +182,9 @@ void ServerImageTest::cancelledOrOrphanedCallsNothing()
                     last.called = true;
                     last.image = image;
                 });
-    QTRY_VERIFY(server.requests().size() >= 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     loader.cancel(first);
+    server.release();
     QTRY_VERIFY(last.called);
     QVERIFY(!last.image.isNull());
     QCOMPARE(calls, 0);

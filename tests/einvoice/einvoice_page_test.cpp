@@ -3,6 +3,7 @@
 #include "core/web_badge.h"
 #include "modules/einvoice/einvoice_page.h"
 #include "modules/einvoice/einvoice_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,7 +159,8 @@ void EinvoicePageTest::openingRequests()
     paths.sort();
     QCOMPARE(got, paths);
     QCOMPARE(d.page->frame()->current(), tab);
-    QTest::qWait(50);
+    // Settled: every answer handed on, and nothing further asked.
+    QTRY_VERIFY(settledClient(d.api));
     QCOMPARE(d.server.requests().size(), paths.size());
 }
 
@@ -195,7 +198,7 @@ void EinvoicePageTest::overviewAndLog()
     QCOMPARE(patternEdges.size(), 1);
     // The overview is not asked again by showing its tab.
     d.page->frame()->setCurrent(0);
-    QTest::qWait(50);
+    QTRY_VERIFY(settledClient(d.api));
     QCOMPARE(d.sent("GET", kEinvDash).size(), 1);
     QCOMPARE(d.errorLine(), u"Hết phiên"_s);
 }

@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/feedback/feedback_page.h"
 #include "modules/feedback/feedback_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -244,7 +245,7 @@ void FeedbackPageTest::chosenModuleAndTrimmedTexts()
     d.open();
     QTRY_VERIFY(d.shown(u"feedbackTable"_s));
     QTRY_COMPARE(d.server.requestsTo("GET", kFeedbackModules).size(), 1);
-    QTest::qWait(50);
+    QTRY_VERIFY(noAnswerOut(d.api));
     d.click(u"newFeedback"_s);
     QTRY_VERIFY(d.shown(u"feedbackModule"_s));
     auto *module = d.shown<QComboBox>(u"feedbackModule"_s);

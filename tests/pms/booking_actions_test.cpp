@@ -492,7 +492,7 @@ void BookingActionsTest::pageClosedDuringTheRequest()
     Reply reply = answer == u"fail"      ? Reply::fail(u"Không hủy được."_s)
                   : answer == u"warning" ? Reply::ok(parsed(R"({"warning":"Thiếu email."})"))
                                          : Reply::ok(json::object{});
-    reply.withDelay(300);
+    reply.held();
     desk.server.on("POST", status41, reply);
     desk.server.on("POST", bookings + u"/41/cancel"_s, reply);
     QSignalSpy arrived(&desk.server, &TestServer::requestReceived);
@@ -501,8 +501,10 @@ void BookingActionsTest::pageClosedDuringTheRequest()
         QTRY_VERIFY(question());
         ::answer(u"yes"_s);
     }
-    QVERIFY(arrived.wait());
-    desk.life.end();         // the page closes while the server thinks
+    QTRY_COMPARE(desk.server.heldAnswers(), 1);
+    QCOMPARE(arrived.size(), 1);
+    desk.life.end(); // the page closes while the server thinks
+    desk.server.release();
     if (answer == u"fail"_s) // a refusal reaches the runner, which shows nothing for a page gone
         QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(task)));
     else
@@ -514,11 +516,11 @@ void BookingActionsTest::pageClosedDuringTheRequest()
 void BookingActionsTest::pageClosedBeforeTheEarlyQuestion()
 {
     Desk desk;
-    desk.server.on("POST", status41, Reply::fail(early, 422).withDelay(300));
-    QSignalSpy arrived(&desk.server, &TestServer::requestReceived);
+    desk.server.on("POST", status41, Reply::fail(early, 422).held());
     auto task = desk.act(203, u"Operational"_s);
-    QVERIFY(arrived.wait());
+    QTRY_COMPARE(desk.server.heldAnswers(), 1);
     desk.life.end();
+    desk.server.release();
     QCOMPARE(awaitTask(std::move(task)), false);
     QVERIFY(!question());
     QVERIFY(!currentSnack());

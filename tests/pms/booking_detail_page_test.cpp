@@ -14,6 +14,7 @@
 #include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
@@ -675,10 +676,14 @@ void BookingDetailPageTest::addChargeWithoutCatalogue()
     QVERIFY(!currentSnack());
     clickButton(dialog, u"chargeCancel"_s);
     QTRY_VERIFY(!modal<BookingDetailChargeDialog>());
-    QTest::qWait(50);
+    QVERIFY(desk.button(u"addChargeButton"_s)->isEnabled());
+    // Leaving is the page's next step: by then a charge sent on cancel would have had its answer.
+    clickButton(desk.page, u"backButton"_s);
+    QTRY_VERIFY(desk.closing->closed);
+    QTRY_VERIFY(noAnswerOut(desk.api));
     QVERIFY(desk.server.requestsTo("POST", kCharges).isEmpty());
     QCOMPARE(desk.loads(), 1);
-    QVERIFY(desk.button(u"addChargeButton"_s)->isEnabled());
+    QCOMPARE(desk.closing->result, QVariant(false));
 }
 
 void BookingDetailPageTest::chargeAsksBeforeDroppingWhatWasTyped_data()
@@ -785,12 +790,8 @@ void BookingDetailPageTest::deleteChargeAsksFirst()
     clickButton(dialog, yes ? u"confirmYes"_s : u"confirmNo"_s);
     QTRY_VERIFY(!modal<ConfirmDialog>());
 
-    if (!yes) {
-        QTest::qWait(50);
-        QVERIFY(desk.server.requestsTo("DELETE", path).isEmpty());
-    } else {
+    if (yes)
         QTRY_COMPARE(desk.server.requestsTo("DELETE", path).size(), 1);
-    }
     if (fails) {
         QTRY_COMPARE(noticeText(), u"Đã xuất hoá đơn"_s);
         QVERIFY(noticeIsError());
@@ -801,6 +802,8 @@ void BookingDetailPageTest::deleteChargeAsksFirst()
     clickButton(desk.page, u"backButton"_s);
     QTRY_VERIFY(desk.closing->closed);
     QCOMPARE(desk.closing->result, QVariant(changed));
+    QTRY_VERIFY(noAnswerOut(desk.api));
+    QCOMPARE(desk.server.requestsTo("DELETE", path).size(), yes ? 1 : 0);
 }
 
 void BookingDetailPageTest::invoiceNeedsPaymentMode()
@@ -918,10 +921,11 @@ void BookingDetailPageTest::busyLocksActionsButNotEditOrBack()
 {
     Desk desk;
     desk.server.on("GET", kDetail, detailReply(sampleBooking()));
-    desk.server.on("GET", kCard, Reply::raw("x", "application/pdf").withDelay(400));
+    desk.server.on("GET", kCard, Reply::raw("x", "application/pdf").held());
     desk.openLoaded();
 
     clickButton(desk.page, u"regCardButton"_s);
+    QTRY_COMPARE(desk.server.heldAnswers(), 1);
     for (const QString &locked :
          {u"checkInButton"_s, u"noShowButton"_s, u"cancelButton"_s, u"regCardButton"_s,
           u"addChargeButton"_s, u"createInvoiceButton"_s})
@@ -929,6 +933,7 @@ void BookingDetailPageTest::busyLocksActionsButNotEditOrBack()
     QVERIFY(!desk.charges()->cellWidget(0, 4)->isEnabled());
     QVERIFY(desk.button(u"editButton"_s)->isEnabled());
     QVERIFY(desk.button(u"backButton"_s)->isEnabled());
+    desk.server.release();
     QTRY_VERIFY(desk.button(u"checkInButton"_s)->isEnabled());
     QVERIFY(desk.charges()->cellWidget(0, 4)->isEnabled());
     QCOMPARE(desk.saves->name, u"download.pdf"_s);
@@ -994,11 +999,12 @@ void BookingDetailPageTest::editLeftWithoutSaveChangesNothing()
     QTRY_COMPARE(form->findChild<QLabel *>(u"loadError"_s)->text(), u"Bảo trì"_s);
     clickButton(form, u"appBarBack"_s);
     QTRY_COMPARE(desk.stack.currentPage(), desk.page.data());
-    QTest::qWait(50);
-    QCOMPARE(desk.loads(), 1);
     clickButton(desk.page, u"backButton"_s);
     QTRY_VERIFY(desk.closing->closed);
     QCOMPARE(desk.closing->result, QVariant(false));
+    // Nothing reloaded the detail on the way back.
+    QTRY_VERIFY(noAnswerOut(desk.api));
+    QCOMPARE(desk.loads(), 1);
 }
 
 void BookingDetailPageTest::closingHandsBackChangedFlag_data()

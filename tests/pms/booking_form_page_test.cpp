@@ -358,7 +358,7 @@ void BookingFormPageTest::createSendsBodyAndClosesTrue()
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
     server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[{"id":11,"room_number":"101"}]})")));
-    server.on("POST", bookingsPath, Reply::ok(*parseJson(answer)).withDelay(200));
+    server.on("POST", bookingsPath, Reply::ok(*parseJson(answer)).held());
     Fixture f(server);
     f.open({}, october);
     QTRY_VERIFY(f.formShown());
@@ -380,10 +380,12 @@ void BookingFormPageTest::createSendsBodyAndClosesTrue()
     QCOMPARE(f.field(u"total"_s)->text(), u"3750000"_s);
 
     f.click(u"saveButton"_s);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     QVERIFY(f.button(u"saveButton"_s)->isBusy());
     QCOMPARE(f.button(u"saveButton"_s)->text(), u"Đang lưu…"_s);
     QVERIFY(!f.button(u"saveButton"_s)->isEnabled());
     QVERIFY(!f.button(u"cancelButton"_s)->isEnabled());
+    server.release();
     QTRY_VERIFY(f.closing->closed);
     QCOMPARE(f.closing->result, QVariant(true));
     QCOMPARE(noticeText(), notice);
@@ -739,7 +741,7 @@ void BookingFormPageTest::unreadableCreateAnswerLeavesOnce()
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
     server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
-    server.on("POST", bookingsPath, answer.withDelay(150));
+    server.on("POST", bookingsPath, answer.held());
     Fixture f(server);
     f.open({}, october);
     QTRY_VERIFY(f.formShown());
@@ -748,6 +750,9 @@ void BookingFormPageTest::unreadableCreateAnswerLeavesOnce()
     f.choose(u"roomType"_s, u"Suite"_s);
     f.click(u"saveButton"_s);
     f.button(u"saveButton"_s)->click();
+    QTRY_COMPARE(server.heldAnswers(), 1);
+    f.button(u"saveButton"_s)->click();
+    server.release();
     QTRY_VERIFY(f.closing->closed);
     QCOMPARE(formPageEnd(f.closing->result).kind(), DialogEnd::maybeSaved);
     QCOMPARE(noticeText(),
@@ -761,7 +766,7 @@ void BookingFormPageTest::saveFailureKeepsForm()
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
     server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
-    server.on("POST", bookingsPath, Reply::fail(u"Phòng đã có khách"_s).withDelay(100));
+    server.on("POST", bookingsPath, Reply::fail(u"Phòng đã có khách"_s).held());
     server.on("POST", bookingsPath, Reply::ok(parsed(R"({"booking_id":8})")));
     Fixture f(server);
     f.open({}, october);
@@ -771,7 +776,9 @@ void BookingFormPageTest::saveFailureKeepsForm()
     f.choose(u"roomType"_s, u"Suite"_s);
     f.type(u"total"_s, u"5.000.000"_s);
     f.click(u"saveButton"_s);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     QVERIFY(f.button(u"saveButton"_s)->isBusy());
+    server.release();
     QTRY_COMPARE(noticeText(), u"Phòng đã có khách"_s);
     QVERIFY(noticeIsError());
     QVERIFY(!f.closing->closed);
@@ -930,15 +937,17 @@ void BookingFormPageTest::assistantCopiesAnswer()
         "checkout_date": "2026-12-03", "adults": 2, "total_amount": 0,
         "booking_source": "booking.com", "room_type_id": 2, "special_requests": "Giường đôi",
         "passport_number": "X1"})"))
-                  .withDelay(100));
+                  .held());
     Fixture f(server);
     f.open();
     QTRY_VERIFY(f.formShown());
     f.type(u"price"_s, u"900000"_s);
     keys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"  An, 2 người lớn  "_s);
     f.click(u"aiFillButton"_s);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     QCOMPARE(f.button(u"aiFillButton"_s)->text(), u"Đang phân tích…"_s);
     QVERIFY(!f.button(u"aiFillButton"_s)->isEnabled());
+    server.release();
     QTRY_COMPARE(noticeText(), u"AI đã điền form — kiểm tra lại trước khi lưu."_s);
     QVERIFY(f.button(u"aiFillButton"_s)->isEnabled());
 

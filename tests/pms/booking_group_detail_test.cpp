@@ -14,6 +14,7 @@
 #include "modules/pms/groups/booking_group_link_dialog.h"
 #include "modules/pms/groups/booking_group_pricing_dialog.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
@@ -152,13 +153,14 @@ struct Desk {
         return l ? l->text() : QString();
     }
     qsizetype loads() const { return server.requestsTo("GET", kGroup).size(); }
-    // One slow request of our own through the same client: whatever the page sent or was
-    // answered before it has arrived once it is back.
+    // One request of our own through the same client, then every answer out read: whatever
+    // the page sent before has arrived and been answered by then.
     void roundTrip()
     {
         const QString probe = u"/api/v1/pms/booking-groups/99"_s;
-        server.on("GET", probe, Reply::ok(json::object{}).withDelay(300));
+        server.on("GET", probe, Reply::ok(json::object{}));
         awaitTask(repo.bookingGroup(99));
+        QTRY_VERIFY(noAnswerOut(api));
     }
     qsizetype sentBeyond(const QString &path) const
     {
@@ -440,10 +442,11 @@ void BookingGroupDetailTest::busyDisablesEveryAction()
 {
     Desk d;
     d.server.on("POST", kGroup + u"/auto-assign"_s,
-                Reply::ok(json::object{{"message", "Xong"}}).withDelay(400));
+                Reply::ok(json::object{{"message", "Xong"}}).held());
     d.open();
     QTRY_VERIFY(d.loaded());
     d.click(u"autoAssignButton"_s);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QVERIFY(d.page->isBusy());
     QVERIFY(d.find<QProgressBar>(u"busyBar"_s)->isVisible());
     const auto buttons = d.find(u"groupActions"_s)->findChildren<QAbstractButton *>();
@@ -454,6 +457,7 @@ void BookingGroupDetailTest::busyDisablesEveryAction()
         QVERIFY(!b->isEnabled());
     // A second press while it runs starts nothing.
     QTest::mouseClick(d.find<QAbstractButton>(u"autoAssignButton"_s), Qt::LeftButton);
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Xong"_s);
     QTRY_VERIFY(!d.page->isBusy());
     QCOMPARE(d.server.requestsTo("POST", kGroup + u"/auto-assign"_s).size(), 1);
@@ -758,13 +762,15 @@ void BookingGroupDetailTest::answerAfterCloseIsDropped()
 {
     Desk d;
     d.server.on("POST", kGroup + u"/auto-assign"_s,
-                Reply::ok(json::object{{"message", "Xong"}}).withDelay(200));
+                Reply::ok(json::object{{"message", "Xong"}}).held());
     d.open();
     QTRY_VERIFY(d.loaded());
     d.click(u"autoAssignButton"_s);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QVERIFY(d.stack.close(d.page));
     QCOMPARE(awaitTask(std::move(*d.pushed)), QVariant());
     QTRY_VERIFY(!d.page);
+    d.server.release();
     d.roundTrip(); // the operation's answer is back by now
     QCOMPARE(d.server.requestsTo("POST", kGroup + u"/auto-assign"_s).size(), 1);
     QVERIFY(!currentSnack());

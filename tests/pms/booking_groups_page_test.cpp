@@ -8,6 +8,7 @@
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/groups/booking_groups_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
@@ -181,12 +182,14 @@ private Q_SLOTS:
 void BookingGroupsPageTest::firstLoadAsksForPageOne()
 {
     Fixture f;
-    f.server.on("GET", kGroups, listReply(json::array{tourGroup()}).withDelay(300));
+    f.server.on("GET", kGroups, listReply(json::array{tourGroup()}).held());
     f.open();
     // Only the first load shows progress.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.find<QProgressBar>(u"loadingSpinner"_s) &&
                 f.find<QProgressBar>(u"loadingSpinner"_s)->isVisible());
     QVERIFY(!f.table());
+    f.server.release();
     QTRY_VERIFY(f.table());
     QCOMPARE(f.lists().size(), 1);
     const RecordedRequest r = f.lists().first();
@@ -340,15 +343,17 @@ void BookingGroupsPageTest::reloadKeepsTableUntilAnswer()
 {
     Fixture f;
     f.server.on("GET", kGroups, listReply(json::array{tourGroup()}));
-    f.server.on("GET", kGroups, listReply(json::array{tourGroup(), bareGroup()}).withDelay(300));
+    f.server.on("GET", kGroups, listReply(json::array{tourGroup(), bareGroup()}).held());
     f.open();
     QTRY_VERIFY(f.table());
     f.click(u"reloadButton"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.lists().size(), 2);
     QCoreApplication::processEvents();
     QVERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 1);
     QVERIFY(!f.find<QProgressBar>(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.table() ? f.table()->rowCount() : 0, 2);
 }
 
@@ -460,15 +465,13 @@ void BookingGroupsPageTest::rowOpensDetailAndReloadsWhenItCloses()
 void BookingGroupsPageTest::answerAfterCloseIsDropped()
 {
     Fixture f;
-    f.server.on("GET", kGroups, listReply(json::array{tourGroup()}).withDelay(200));
-    f.server.on("GET", u"/probe"_s, Reply::ok().withDelay(400));
+    f.server.on("GET", kGroups, listReply(json::array{tourGroup()}).held());
     f.open();
-    QTRY_COMPARE(f.lists().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     closePage(f.page);
     QTRY_VERIFY(!f.page);
-    // Answered after the list's answer: by then that one has come and gone.
-    awaitTask(f.api.get(u"/probe"_s));
-    QCoreApplication::processEvents();
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.stack.currentPage(), f.stack.firstPage());
 }
 

@@ -298,18 +298,20 @@ void BookingsPageTest::oversizedPageShowsRowsAsked()
 void BookingsPageTest::staleSearchAnswerDropped()
 {
     Fixture f;
-    f.server.on("GET", kBookings, listReply({booking(1, "Confirmed")}).withDelay(400));
+    f.server.on("GET", kBookings, listReply({booking(1, "Confirmed")}).held());
     f.server.on("GET", kBookings, listReply({booking(2, "Confirmed")}));
     auto *http = f.api.findChild<QNetworkAccessManager *>();
     QVERIFY(http);
     QSignalSpy answered(http, &QNetworkAccessManager::finished);
     f.open();
-    QTRY_COMPARE(f.listCount(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.listCount(), 1);
     QTest::keyClicks(f.find<QLineEdit>(u"searchField"_s), u"Lan"_s);
     QTest::keyClick(f.find<QLineEdit>(u"searchField"_s), Qt::Key_Return);
     QTRY_VERIFY(f.table());
     QCOMPARE(topLine(f.table(), 0, 0), u"#2"_s);
     // The first answer arrives last and changes nothing.
+    f.server.release();
     QTRY_COMPARE(answered.size(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(topLine(f.table(), 0, 0), u"#2"_s);
@@ -324,7 +326,7 @@ void BookingsPageTest::counterReloadKeepsFiltersAndPage()
         full.push_back(booking(i, "Confirmed"));
     f.server.on("GET", kBookings, listReply(full, 60, 1));
     f.server.on("GET", kBookings, listReply(full, 60, 2));
-    f.server.on("GET", kBookings, listReply(full, 60, 2).withDelay(300));
+    f.server.on("GET", kBookings, listReply(full, 60, 2).held());
     f.open();
     QTRY_VERIFY(f.table());
     f.click(u"nextPageButton"_s);
@@ -335,10 +337,12 @@ void BookingsPageTest::counterReloadKeepsFiltersAndPage()
     QTRY_VERIFY(f.find(u"loadingBar"_s) && f.find(u"loadingBar"_s)->isHidden());
     const QPointer<WebTable> shown = f.table();
     f.tick.advance();
-    QTRY_COMPARE(f.listCount(), 3);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.listCount(), 3);
     // The table stays on screen, under the progress bar, until the answer.
     QVERIFY(f.find(u"loadingBar"_s)->isVisible());
     QVERIFY(shown && shown == f.table());
+    f.server.release();
     QTRY_VERIFY(f.find(u"loadingBar"_s) && f.find(u"loadingBar"_s)->isHidden());
     const RecordedRequest r = f.lastList();
     QCOMPARE(r.queryValue(u"page"_s), u"2"_s);
@@ -466,13 +470,15 @@ void BookingsPageTest::cellsAndTints()
 void BookingsPageTest::deletedWhileLoadingDoesNothing()
 {
     Fixture f;
-    f.server.on("GET", kBookings, listReply({booking(1, "Confirmed")}).withDelay(200));
+    f.server.on("GET", kBookings, listReply({booking(1, "Confirmed")}).held());
     auto *http = f.api.findChild<QNetworkAccessManager *>();
     QSignalSpy answered(http, &QNetworkAccessManager::finished);
     f.open();
-    QTRY_COMPARE(f.listCount(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.listCount(), 1);
     QVERIFY(f.find(u"loadingSpinner"_s));
     f.page.reset();
+    f.server.release();
     QTRY_COMPARE(answered.size(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(f.listCount(), 1);

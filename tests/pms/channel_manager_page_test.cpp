@@ -3,6 +3,7 @@
 
 #include "channel_test_desk.h"
 #include "core/web_badge.h"
+#include "support/client_wait.h"
 #include "support/url_sink.h"
 
 #include <QLabel>
@@ -406,7 +407,7 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!openDialog(u"channelMappingDialog"_s));
         // Closed without a change: no reload.
-        letTimePass(std::chrono::milliseconds(50));
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), 1);
     }
 
@@ -622,7 +623,7 @@ private slots:
         QTRY_COMPARE(noticeText(), u"OK"_s);
         QVERIFY(!noticeIsError());
         QTRY_VERIFY(!page->busyKey());
-        letTimePass(std::chrono::milliseconds(50));
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), loads);
         QCOMPARE(server.requestsTo("POST", path("/properties/11/toggle")).size(), 1);
     }

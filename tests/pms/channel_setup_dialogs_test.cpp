@@ -401,16 +401,18 @@ private slots:
     {
         TestServer server;
         server.on("GET", path("/config"), Reply::ok(storedConfig()));
-        server.on("PATCH", path("/credentials"), Reply::ok(json::object{}).withDelay(300));
+        server.on("PATCH", path("/credentials"), Reply::ok(json::object{}).held());
         ChannelDesk desk(server);
         auto answer = desk.start(
             showChannelConfigDialog(&desk.host, &desk.repo, u"channex"_s, u"Channex"_s, {}));
         QDialog *dialog = configDialog();
         press(dialog, u"channelConfigSave"_s);
-        QTRY_VERIFY(!shown(dialog, u"channelConfigClose"_s)->isEnabled());
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QVERIFY(!shown(dialog, u"channelConfigClose"_s)->isEnabled());
         QVERIFY(!shown(dialog, u"channelConfigSave"_s)->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(openDialog(u"channelConfigDialog"_s));
+        server.release();
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);
     }

@@ -567,12 +567,13 @@ void DataControlPageTest::runningOperationDisablesEveryOtherAction()
     Fixture f;
     const json::value answer =
         method == "PATCH" ? json::value(nullptr) : json::value(fileReply("f.csv", "a\n1\n", 1));
-    f.server.on(method, path, Reply::ok(answer).withDelay(400));
+    f.server.on(method, path, Reply::ok(answer).held());
     f.open();
     QTRY_VERIFY(f.loaded());
     WebButton *running = f.button(button);
     const QString label = running->text();
     f.click(button);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
 
     QCOMPARE(running->text(), busyLabel);
     QVERIFY(!running->isEnabled());
@@ -583,6 +584,7 @@ void DataControlPageTest::runningOperationDisablesEveryOtherAction()
     QVERIFY(f.find<QAbstractButton>(u"preset_this_month_bookings"_s)->isEnabled());
     QVERIFY(f.find<QComboBox>(u"hotelFilter"_s)->isEnabled());
 
+    f.server.release();
     QTRY_VERIFY(f.button(button) && f.button(button)->isEnabled());
     QCOMPARE(f.button(button)->text(), label);
     for (WebButton *b : f.actionButtons())

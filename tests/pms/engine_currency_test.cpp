@@ -3,6 +3,7 @@
 #include "core/choice_chip.h"
 #include "core/i18n.h"
 #include "modules/pms/engine/booking_currency_tab.h"
+#include "support/client_wait.h"
 
 namespace {
 
@@ -133,12 +134,14 @@ private Q_SLOTS:
         json::object saved = currencyAnswer(json::array{"VND", "USD", "KRW"});
         saved["default_language"] = "en";
         saved["supported_languages"] = json::array{"vi", "en", "ko"};
-        desk.server.on("PATCH", kCurrencyPath, Reply::ok(saved).withDelay(200));
+        desk.server.on("PATCH", kCurrencyPath, Reply::ok(saved).held());
         desk.click(u"currencySave"_s);
-        QTRY_VERIFY(desk.tab->busy());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QVERIFY(desk.tab->busy());
         QCOMPARE(desk.find<WebButton>(u"currencySave"_s)->text(), u"Đang lưu..."_s);
         QVERIFY(!desk.find<WebButton>(u"ratesSave"_s)->isEnabled());
         QVERIFY(!desk.find<WebButton>(u"ratesFetch"_s)->isEnabled());
+        desk.server.release();
         QTRY_COMPARE(noticeText(), u"Đã lưu cấu hình tiền tệ & ngôn ngữ."_s);
         QCOMPARE(
             *desk.server.requestsTo("PATCH", kCurrencyPath).first().json,
@@ -196,11 +199,12 @@ private Q_SLOTS:
     {
         CurrencyDesk desk;
         openCurrency(desk);
-        desk.server.on("PUT", kRatesPath, Reply::ok(currencyAnswer()).withDelay(200));
+        desk.server.on("PUT", kRatesPath, Reply::ok(currencyAnswer()).held());
         desk.click(u"ratesSave"_s);
-        QTRY_COMPARE(desk.server.requestsTo("PUT", kRatesPath).size(), 1);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
         desk.tab.reset();
-        letTimePass(std::chrono::milliseconds(400));
+        desk.server.release();
+        QTRY_VERIFY(noAnswerOut(desk.api));
         QCOMPARE(noticeText(), QString());
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/choice_chip.h"
 #include "core/i18n.h"
+#include "support/client_wait.h"
 
 #include <QProgressBar>
 #include <QScrollArea>
@@ -121,13 +122,15 @@ private Q_SLOTS:
         QVERIFY(desk.writes().isEmpty());
 
         desk.server.on("POST", kPhotosPath, Reply::ok(json::object{{"photo", json::object{}}}));
-        desk.server.on("POST", kPhotosPath, Reply::fail(u"Ảnh quá lớn"_s).withDelay(300));
+        desk.server.on("POST", kPhotosPath, Reply::fail(u"Ảnh quá lớn"_s).held());
         desk.server.on("POST", kPhotosPath, Reply::ok(json::object{{"photo", json::object{}}}));
         desk.click(u"uploadPhotosButton"_s);
-        QTRY_COMPARE(desk.tab->busy().value_or(QString()), u"upload 2/3"_s);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QCOMPARE(desk.tab->busy().value_or(QString()), u"upload 2/3"_s);
         QCOMPARE(desk.button(u"uploadPhotosButton"_s)->text(), u"Đang tải 2/3"_s);
         QVERIFY(desk.find<QProgressBar>(u"uploadProgress"_s)->isVisible());
         QVERIFY(!desk.button(u"arrangeButton"_s)->isEnabled());
+        desk.server.release();
         QTRY_COMPARE(noticeText(), u"Đã tải 2/3 ảnh. Lỗi: b.jpg: Ảnh quá lớn"_s);
         QVERIFY(noticeIsError());
         const QList<RecordedRequest> posts = desk.server.requestsTo("POST", kPhotosPath);
@@ -183,11 +186,12 @@ private Q_SLOTS:
         desk.open();
         desk.pickFiles({{{u"a.jpg"_s, "A"}, {u"b.jpg"_s, "B"}, {u"c.jpg"_s, "C"}}});
         desk.server.on("POST", kPhotosPath,
-                       Reply::ok(json::object{{"photo", json::object{}}}).withDelay(200));
+                       Reply::ok(json::object{{"photo", json::object{}}}).held());
         desk.click(u"uploadPhotosButton"_s);
-        QTRY_COMPARE(desk.server.requestsTo("POST", kPhotosPath).size(), 1);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
         desk.tab.reset();
-        letTimePass(std::chrono::milliseconds(600));
+        desk.server.release();
+        QTRY_VERIFY(noAnswerOut(desk.api));
         QCOMPARE(desk.server.requestsTo("POST", kPhotosPath).size(), 1);
         QCOMPARE(noticeText(), QString());
     }
@@ -203,10 +207,11 @@ private Q_SLOTS:
             (QStringList{u"bulkAssignButton"_s, u"deleteSelectedButton"_s,
                          u"clearSelectionButton"_s, u"arrangeButton"_s, u"uploadPhotosButton"_s}));
         QCOMPARE(desk.button(u"deleteSelectedButton"_s)->text(), u"Xóa (2)"_s);
-        desk.server.on("POST", kPhotosPath + u"/delete"_s, Reply::ok().withDelay(400));
+        desk.server.on("POST", kPhotosPath + u"/delete"_s, Reply::ok().held());
         desk.click(u"deleteSelectedButton"_s);
         answerEngineQuestion(true);
-        QTRY_COMPARE(desk.tab->busy().value_or(QString()), u"delete"_s);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QCOMPARE(desk.tab->busy().value_or(QString()), u"delete"_s);
         for (WebButton *b : desk.tab->findChildren<WebButton *>())
             QCOMPARE(b->isEnabled(), b->objectName() == u"clearSelectionButton");
         // Boxes and opening a photo stay usable.
@@ -214,6 +219,8 @@ private Q_SLOTS:
         QTest::mouseClick(desk.card(9), Qt::LeftButton, {}, QPoint(80, 140));
         QTRY_VERIFY(photoDialog(u"photoEditDialog"_s));
         pressIn(u"photoEditDialog"_s, u"photoCancel"_s);
+        QVERIFY(desk.tab->busy());
+        desk.server.release();
         QTRY_VERIFY(!desk.tab->busy());
         // A delete clears the selection, in the order ticked.
         QTRY_VERIFY(desk.tab->selected().isEmpty());

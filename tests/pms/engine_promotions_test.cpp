@@ -273,13 +273,15 @@ private Q_SLOTS:
         for (QLabel *l : engineQuestion()->findChildren<QLabel *>())
             asked = asked || l->text() == u"Xóa khuyến mãi \"Đặt trước 30 ngày giảm 15%\"?";
         QVERIFY(asked);
-        desk.server.on("DELETE", kPromotionsPath + u"/1"_s, Reply::ok().withDelay(300));
+        desk.server.on("DELETE", kPromotionsPath + u"/1"_s, Reply::ok().held());
         answerEngineQuestion(true);
-        QTRY_VERIFY(desk.tab->busy());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QVERIFY(desk.tab->busy());
         // The answered question has gone; every button of the tab waits.
         for (WebButton *b : desk.tab->findChildren<WebButton *>())
             if (b->isVisible())
                 QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        desk.server.release();
         QTRY_COMPARE(noticeText(), u"Đã xóa khuyến mãi."_s);
         QTRY_VERIFY(!desk.tab->busy());
         QCOMPARE(desk.server.requestsTo("DELETE", kPromotionsPath + u"/1"_s)

@@ -9,6 +9,7 @@
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_tiles.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 
@@ -335,15 +336,16 @@ void FrontDeskDashboardTest::counterReloadKeepsFiguresUntilAnswer()
 {
     Desk d;
     d.server.on("GET", kToday, Reply::ok(today({}, "VND", 5)));
-    d.server.on("GET", kToday,
-                Reply::ok(today({recent(2, "Vy", "Phan")}, "VND", 6)).withDelay(300));
+    d.server.on("GET", kToday, Reply::ok(today({recent(2, "Vy", "Phan")}, "VND", 6)).held());
     d.open();
     QTRY_COMPARE(d.value(u"arrivalsTile"_s), u"5"_s);
     d.tick.advance();
-    QTRY_COMPARE(d.loads(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.loads(), 2);
     // The old figures stay while the new answer is on its way.
     QCOMPARE(d.value(u"arrivalsTile"_s), u"5"_s);
     QVERIFY(!d.find(u"dashboardSpinner"_s));
+    d.server.release();
     QTRY_COMPARE(d.value(u"arrivalsTile"_s), u"6"_s);
     QCOMPARE(d.table()->cellText(0, 0), u"#2"_s);
 }
@@ -386,29 +388,32 @@ void FrontDeskDashboardTest::olderAnswerDropped()
 {
     Desk d;
     d.server.on("GET", kToday, Reply::ok(today({}, "VND", 1)));
-    d.server.on("GET", kToday, Reply::ok(today({}, "VND", 2)).withDelay(600));
+    d.server.on("GET", kToday, Reply::ok(today({}, "VND", 2)).held());
     d.server.on("GET", kToday, Reply::ok(today({}, "VND", 3)));
     d.open();
     QTRY_COMPARE(d.value(u"arrivalsTile"_s), u"1"_s);
     d.tick.advance();
-    QTRY_COMPARE(d.loads(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    // A tick while a load runs loads once more after it, on the newest figures.
     d.tick.advance();
+    d.server.release();
     QTRY_COMPARE(d.value(u"arrivalsTile"_s), u"3"_s);
-    // The slow answer arrives last and changes nothing.
-    letTimePass(std::chrono::milliseconds(900));
+    QTRY_VERIFY(noAnswerOut(d.api));
+    QCOMPARE(d.loads(), 3);
     QCOMPARE(d.value(u"arrivalsTile"_s), u"3"_s);
 }
 
 void FrontDeskDashboardTest::closedWhileLoadingDoesNothing()
 {
     Desk d;
-    d.server.on("GET", kToday, Reply::ok(today()).withDelay(200));
+    d.server.on("GET", kToday, Reply::ok(today()).held());
     d.open();
-    QTRY_COMPARE(d.loads(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     d.page.reset();
     // The late answer finds no page, and a tick after the page went reaches nobody.
     d.tick.advance();
-    letTimePass(std::chrono::milliseconds(400));
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.loads(), 1);
 }
 

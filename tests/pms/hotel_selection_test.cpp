@@ -231,14 +231,15 @@ void HotelSelectionTest::selectWithFailingStore()
 void HotelSelectionTest::overtakenLoadIsDropped()
 {
     TestServer server;
-    server.on("GET", hotelsPath, hotelList(R"([{"id":3}])").withDelay(300));
+    server.on("GET", hotelsPath, hotelList(R"([{"id":3}])").held());
     server.on("GET", hotelsPath, hotelList(twoHotels));
     Session s(server);
     QSignalSpy changed(&s.selection, &HotelSelection::changed);
 
     auto older = s.selection.load();
-    QTRY_COMPARE(server.requests().size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     awaitTask(s.selection.load());
+    server.release(); // the older answer comes last
     awaitTask(std::move(older));
 
     QCOMPARE(s.selection.hotels().size(), 2);
@@ -249,15 +250,16 @@ void HotelSelectionTest::overtakenLoadIsDropped()
 void HotelSelectionTest::droppedWhileLoading()
 {
     TestServer server;
-    server.on("GET", hotelsPath, hotelList(twoHotels).withDelay(100));
+    server.on("GET", hotelsPath, hotelList(twoHotels).held());
     ApiClient api(
         server.baseUrl(), [] { return QString(); }, [] { return Session::noRefresh(); });
     PmsRepository pms(api);
     MemoryKeyValueStore store;
     auto *selection = new HotelSelection(pms, TokenStorage(&store));
     auto loading = selection->load();
-    QTRY_COMPARE(server.requests().size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     delete selection;
+    server.release();
     awaitTask(std::move(loading));
     QCOMPARE(pms.hotelId(), 0);
     QVERIFY(!store.values.contains(storedKey));

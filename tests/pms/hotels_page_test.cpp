@@ -8,6 +8,7 @@
 #include "modules/pms/hotels/hotel_staff_page.h"
 #include "modules/pms/hotels/hotels_page.h"
 #include "property_test_window.h"
+#include "support/client_wait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -201,14 +202,16 @@ void HotelsPageTest::everyLoadReloadsSelection()
 void HotelsPageTest::makeDefaultAsksNothing()
 {
     HotelsWindow w;
-    w.server.on("POST", kHotels + u"/1/default"_s, Reply::ok().withDelay(150));
+    w.server.on("POST", kHotels + u"/1/default"_s, Reply::ok().held());
     w.open();
     QTRY_VERIFY(w.table());
     QTRY_COMPARE(w.listLoads(), 2);
     w.click(u"setDefaultButton_1"_s);
     // A double click sends once.
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     QVERIFY(!w.button(u"setDefaultButton_1"_s)->isEnabled());
     QTest::mouseClick(w.button(u"setDefaultButton_1"_s), Qt::LeftButton);
+    w.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đặt làm khách sạn mặc định."_s);
     QVERIFY(!w.stack.topDialog());
     QCOMPARE(w.server.requestsTo("POST", kHotels + u"/1/default"_s).size(), 1);
@@ -249,7 +252,7 @@ void HotelsPageTest::refusedActionKeepsList()
     w.click(u"setDefaultButton_2"_s);
     QTRY_COMPARE(noticeText(), u"Khách sạn đã ngừng"_s);
     QVERIFY(noticeIsError());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(w.api));
     QCOMPARE(w.listLoads(), 2);
     QVERIFY(w.table());
 }

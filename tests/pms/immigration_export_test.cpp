@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "modules/pms/frontdesk/immigration_export.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
@@ -257,16 +258,18 @@ void ImmigrationExportTest::serverFailureKeepsTheDialog()
 void ImmigrationExportTest::busyWhileExporting()
 {
     Desk d;
-    d.server.on("GET", kExport, exported(0).withDelay(400));
+    d.server.on("GET", kExport, exported(0).held());
     d.open();
     QTRY_VERIFY(d.dialog() && d.dialog()->isVisible());
     d.exportCsv();
     WebButton *csv = d.button(u"immigrationExportCsv"_s);
-    QTRY_VERIFY(d.dialog()->busy());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.dialog()->busy());
     QCOMPARE(csv->text(), u"Đang xuất..."_s);
     QVERIFY(!csv->isEnabled());
     QVERIFY(!d.button(u"immigrationDay"_s)->isEnabled());
     QVERIFY(!d.dialog()->findChild<QPushButton *>(u"immigrationCancel"_s)->isEnabled());
+    d.server.release();
     QTRY_VERIFY(!d.dialog()->busy());
     QCOMPARE(csv->text(), u"Xuất CSV"_s);
     QVERIFY(csv->isEnabled());
@@ -320,14 +323,15 @@ void ImmigrationExportTest::dayPickerRange()
 void ImmigrationExportTest::closedBeforeTheAnswerShowsNothing()
 {
     Desk d;
-    d.server.on("GET", kExport, exported(2).withDelay(300));
+    d.server.on("GET", kExport, exported(2).held());
     d.open();
     QTRY_VERIFY(d.dialog() && d.dialog()->isVisible());
     d.exportCsv();
-    QTRY_COMPARE(d.server.requests().size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QTest::keyClick(d.dialog(), Qt::Key_Escape);
     QTRY_VERIFY(*d.done);
-    letTimePass(std::chrono::milliseconds(600));
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QVERIFY(!currentSnack());
     QVERIFY(d.savedFiles().isEmpty());
 }

@@ -235,9 +235,11 @@ void NoShowScannerTest::statesBeforeTheList()
     QFETCH(QString, label);
     QFETCH(QString, text);
     Desk d;
-    d.server.on("GET", kOverdue, (fails ? Reply::fail(text, 403) : list({})).withDelay(200));
+    d.server.on("GET", kOverdue, (fails ? Reply::fail(text, 403) : list({})).held());
     d.open();
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QVERIFY(d.scanner()->findChild<QWidget *>(u"noShowSpinner"_s));
+    d.server.release();
     QTRY_COMPARE(d.labelText(label), text);
     QVERIFY(!d.scanner()->findChild<QWidget *>(u"noShowSpinner"_s));
     QVERIFY(!d.mark()->isEnabled());
@@ -344,17 +346,20 @@ void NoShowScannerTest::reloadUnticksBookingsThatLeft()
     Desk d;
     d.server.on("GET", kOverdue, list({41, 42, 43}));
     d.server.on("POST", kBatch, Reply::ok(json::object{{"message", "ok"}}));
-    d.server.on("GET", kOverdue, list({43, 44}).withDelay(400));
+    d.server.on("GET", kOverdue, list({43, 44}).held());
     d.open();
     QTRY_VERIFY(d.box(42));
     d.tick(42);
     d.markAndConfirm();
-    QTRY_COMPARE(d.server.requestsTo("GET", kOverdue).size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.server.requestsTo("GET", kOverdue).size(), 2);
     // The old rows stay while the list loads again; ticks made meanwhile are checked against
     // the new list.
     QTRY_VERIFY(d.box(41) && d.box(41)->isEnabled());
     d.tick(41);
     d.tick(43);
+    QCOMPARE(d.listed(), (QList<qint64>{41, 42, 43}));
+    d.server.release();
     QTRY_COMPARE(d.listed(), (QList<qint64>{43, 44}));
     QCOMPARE(d.ticked(), QList<qint64>{43});
     QVERIFY(!d.all()->isChecked());
@@ -410,13 +415,14 @@ void NoShowScannerTest::staysOpenWhileMarking()
 {
     Desk d;
     d.server.on("GET", kOverdue, list({71, 72}));
-    d.server.on("POST", kBatch, Reply::ok(json::object{{"message", "ok"}}).withDelay(400));
+    d.server.on("POST", kBatch, Reply::ok(json::object{{"message", "ok"}}).held());
     d.server.on("GET", kOverdue, list({72}));
     d.open();
     QTRY_VERIFY(d.box(71));
     d.tick(71);
     d.markAndConfirm();
-    QTRY_VERIFY(d.scanner()->busy());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.scanner()->busy());
     QVERIFY(!d.box(71)->isEnabled());
     QVERIFY(!d.box(72)->isEnabled());
     QVERIFY(!d.all()->isEnabled());
@@ -425,6 +431,7 @@ void NoShowScannerTest::staysOpenWhileMarking()
     // Escape waits for the marking instead of losing its outcome.
     d.closeBy(u"escape"_s);
     QVERIFY(d.scanner()->isVisible());
+    d.server.release();
     QTRY_VERIFY(!d.scanner()->busy());
     QVERIFY(d.close()->isEnabled());
     QTRY_COMPARE(d.listed(), QList<qint64>{72});

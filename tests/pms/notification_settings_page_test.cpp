@@ -5,6 +5,7 @@
 #include "modules/pms/pms_dates.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -179,7 +180,8 @@ void NotificationSettingsPageTest::readOnlyWithoutTheRight()
     auto *time = w.find<QLineEdit>(u"notifReportTime"_s);
     QVERIFY(!time->isEnabled());
     QTest::mouseClick(time, Qt::LeftButton);
-    QTest::qWait(50);
+    // The picker opens within the press that asks for it.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!w.stack.topDialog());
     QCOMPARE(w.text(u"notifEmails"_s), u"a@x.vn"_s);
 }

@@ -4,6 +4,7 @@
 #include "core/web_button.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -372,13 +373,15 @@ void PmsCsvImportDialogTest::callerGoneWhileSendingShowsNothing()
 {
     Fixture f;
     f.server.on("POST", kImportRooms,
-                Reply::ok(json::object{{"imported", 4}, {"message", "Xong"}}).withDelay(300));
+                Reply::ok(json::object{{"imported", 4}, {"message", "Xong"}}).held());
     f.start({{u"rooms"_s, u"rooms"_s}});
     QTRY_VERIFY(f.dialog() && f.dialog()->isVisible());
     f.pick(kFile);
     f.click(u"importSubmitButton"_s);
-    QTRY_COMPARE(f.server.requestsTo("POST", kImportRooms).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.life.reset();
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.finished());
     QVERIFY(!f.result());
     QVERIFY(!currentSnack());

@@ -355,10 +355,13 @@ void PmsRepositoryTest::uploadFields()
 void PmsRepositoryTest::hotelIdIsReadWhenTheRequestIsBuilt()
 {
     TestServer server;
-    server.on("GET", bookings, Reply::ok(json::object{}).withDelay(50));
+    server.on("GET", bookings, Reply::ok(json::object{}).held());
+    server.on("GET", bookings, Reply::ok(json::object{}));
     Hotel h(server, 7);
     auto first = h.repo._get(bookings);
     h.repo.setHotelId(9);
+    QTRY_COMPARE(server.heldAnswers(), 1);
+    server.release();
     awaitTask(std::move(first));
     awaitTask(h.repo._get(bookings));
     QCOMPARE(server.requests().size(), 2);

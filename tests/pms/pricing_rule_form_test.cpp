@@ -2,6 +2,7 @@
 // save sends for each rule type, the checks before it, failures, and how the page closes.
 
 #include "pricing_test_desk.h"
+#include "support/client_wait.h"
 
 #include <QCheckBox>
 
@@ -159,7 +160,7 @@ private slots:
     void checksAndFailuresKeepTheForm()
     {
         PricingDesk desk;
-        desk.server.on("POST", rulesPath, Reply::fail(u"Trùng tên"_s).withDelay(200));
+        desk.server.on("POST", rulesPath, Reply::fail(u"Trùng tên"_s).held());
         desk.server.on("POST", rulesPath, Reply::ok(json::object{}));
         auto *form =
             new PricingRuleFormPage(desk.repo, formTypes(), std::nullopt, [] { return today; });
@@ -174,9 +175,11 @@ private slots:
         QVERIFY(desk.server.requests().isEmpty());
         typeInto(form, u"ruleValue"_s, u"-5"_s);
         press(form, u"ruleSave"_s);
-        QTRY_COMPARE(form->findChild<WebButton *>(u"ruleSave"_s)->text(), u"Đang lưu…"_s);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QCOMPARE(form->findChild<WebButton *>(u"ruleSave"_s)->text(), u"Đang lưu…"_s);
         QCOMPARE(enabledOf(form, u"ruleSave"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(form, u"ruleCancel"_s), std::optional<bool>(false));
+        desk.server.release();
         QTRY_COMPARE(noticeText(), u"Trùng tên"_s);
         QVERIFY(noticeIsError());
         QTRY_COMPARE(textOf(form, u"ruleSave"_s), u"Tạo quy tắc"_s);
@@ -203,7 +206,7 @@ private slots:
         QTRY_COMPARE(textOf(form, u"ruleSeason"_s), u"Lễ hội"_s);
         press(form, u"ruleCancel"_s);
         QTRY_VERIFY(desk.top() == page);
-        letTimePass(std::chrono::milliseconds(50));
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(desk.server.requestsTo("GET", rulesPath).size(), 1);
         press(page, u"ruleEdit_4"_s);
         QTRY_VERIFY((form = qobject_cast<PricingRuleFormPage *>(desk.top())));

@@ -4,6 +4,7 @@
 
 #include "core/web_badge.h"
 #include "pricing_test_desk.h"
+#include "support/client_wait.h"
 
 using namespace Qt::StringLiterals;
 using namespace pricingtest;
@@ -182,14 +183,16 @@ private slots:
         PricingDesk desk;
         desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
         desk.server.on("POST", rulesPath + u"/run"_s,
-                       Reply::ok(json::object{{"message", "Đã tính 90 giá."}}).withDelay(300));
+                       Reply::ok(json::object{{"message", "Đã tính 90 giá."}}).held());
         desk.server.on("POST", rulesPath + u"/run"_s, Reply::fail(u"Chưa có loại phòng"_s));
         auto *page = desk.open();
         QTRY_VERIFY(!page->busy());
         press(page, u"pricingPreview"_s);
         QVERIFY(!question());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
         QTRY_COMPARE(enabledOf(page, u"pricingPush"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(page, u"pricingPreview"_s), std::optional<bool>(false));
+        desk.server.release();
         QTRY_COMPARE(textOf(page, u"pricingBanner"_s), u"Đã tính 90 giá."_s);
         QVERIFY(shown<QLabel>(page, u"pricingBanner"_s)->property("ok").toBool());
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 2);
@@ -219,16 +222,18 @@ private slots:
         desk.server.on("GET", rulesPath,
                        Reply::ok(rulesAnswer({rule(4, "Hè", "seasonality", json::object())})));
         desk.server.on("POST", rulesPath + u"/4/toggle"_s,
-                       Reply::ok(json::object{{"is_active", 0}}).withDelay(300));
+                       Reply::ok(json::object{{"is_active", 0}}).held());
         desk.server.on("DELETE", rulesPath + u"/4"_s, Reply::fail(u"Đang dùng"_s));
         desk.server.on("POST", rulesPath + u"/settings"_s, Reply::ok());
         auto *page = desk.open();
         press(page, u"ruleToggle_4"_s);
-        QTRY_VERIFY(page->writing());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QVERIFY(page->writing());
         QCOMPARE(enabledOf(page, u"ruleToggle_4"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(page, u"ruleDelete_4"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(page, u"pricingSaveSchedule"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(page, u"bulkApply"_s), std::optional<bool>(false));
+        desk.server.release();
         QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái quy tắc."_s);
         QCOMPARE(desk.server.requestsTo("POST", rulesPath + u"/4/toggle"_s).size(), 1);
         QCOMPARE(bodyText(desk.server.requestsTo("POST", rulesPath + u"/4/toggle"_s).at(0)),
@@ -281,7 +286,7 @@ private slots:
         QCOMPARE(log->cellText(0, 5), u"2026-12-02 23:00"_s);
         choose(page, u"logRoomType"_s, u"Superior"_s);
         QTRY_COMPARE(textOf(page, u"logRoomType"_s), u"Superior"_s);
-        letTimePass(std::chrono::milliseconds(50));
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(desk.server.requestsTo("GET", rulesPath).size(), 1);
         press(page, u"logFilter"_s);
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 2);

@@ -313,8 +313,8 @@ private slots:
     void editsTypedDuringASaveAreKept_data()
     {
         QTest::addColumn<Reply>("reply");
-        QTest::newRow("answered") << Reply::ok(json::object{{"saved", 2}}).withDelay(400);
-        QTest::newRow("answer lost") << Reply::ok().withDelay(400).dropBeforeAnswer();
+        QTest::newRow("answered") << Reply::ok(json::object{{"saved", 2}}).held();
+        QTest::newRow("answer lost") << Reply::ok().held().dropBeforeAnswer();
     }
     void editsTypedDuringASaveAreKept()
     {
@@ -328,10 +328,13 @@ private slots:
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
         pressButton(button(page.get(), u"ratesSave"_s), u"save"_s);
-        QTRY_COMPARE(button(page.get(), u"ratesSave"_s)->label(), u"Đang lưu…"_s);
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(button(page.get(), u"ratesSave"_s)->label(), u"Đang lưu…"_s);
         QVERIFY(!button(page.get(), u"ratesSave"_s)->isEnabled());
         type(page.get(), 0, 1, u"6"_s); // changed while the save runs
         type(page.get(), 0, 2, u"5"_s); // new while the save runs
+        QCOMPARE(server.heldAnswers(), 1);
+        server.release();
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
         // Once the reload has answered, the button is back.
         QTRY_VERIFY(button(page.get(), u"ratesSave"_s)->isEnabled());
@@ -403,17 +406,18 @@ private slots:
         Desk desk(server);
         server.on("GET", gridPath, Reply::ok(grid("availability")));
         server.on("GET", gridPath,
-                  Reply::ok(answer("availability", days(QDate(2027, 1, 1), 31), {}, false))
-                      .withDelay(500));
+                  Reply::ok(answer("availability", days(QDate(2027, 1, 1), 31), {}, false)).held());
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 3);
         pressButton(control(page.get(), u"ratesNextMonth"_s), u"next"_s);
+        QTRY_COMPARE(server.heldAnswers(), 1);
         QTRY_VERIFY(control<QWidget>(page.get(), u"ratesLoadingMark"_s));
         QCOMPARE(page->grid()->columnCount(), 3);
         QVERIFY(!page->grid()->editable());
         QTest::mouseClick(page->grid()->dayBlock(), Qt::LeftButton, {},
                           page->grid()->cellRect(0, 0).center());
         QVERIFY(!page->grid()->editor());
+        server.release();
         QTRY_VERIFY(control<QLabel>(page.get(), u"ratesNoChannel"_s));
         QVERIFY(!control<QWidget>(page.get(), u"ratesPush"_s));
         QVERIFY(!control<QWidget>(page.get(), u"ratesLoadingMark"_s));

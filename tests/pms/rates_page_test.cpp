@@ -3,6 +3,7 @@
 
 #include "core/notices.h"
 #include "rates_test_grid.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/url_sink.h"
 #include "support/widget_driver.h"
@@ -263,16 +264,17 @@ private slots:
     {
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availability(3)));
-        server.on("GET", gridPath, Reply::ok(availability(2)).withDelay(400));
+        server.on("GET", gridPath, Reply::ok(availability(2)).held());
         server.on("GET", gridPath, Reply::ok(availability(1)));
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 3);
         press(page.get(), u"ratesNextMonth"_s);
-        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        QTRY_COMPARE(server.heldAnswers(), 1);
         press(page.get(), u"ratesNextMonth"_s);
         QTRY_COMPARE(page->grid()->columnCount(), 1);
-        letTimePass(std::chrono::milliseconds(600)); // the overtaken answer comes in meanwhile
+        server.release(); // the overtaken answer comes last
+        QTRY_VERIFY(noAnswerOut(desk.api));
         QCOMPARE(page->grid()->columnCount(), 1);
         QVERIFY(!control<QWidget>(page.get(), u"ratesLoadingMark"_s));
     }

@@ -6,11 +6,14 @@
 #include "core/web_button.h"
 #include "modules/pms/rates/rates_bulk.h"
 #include "rates_test_grid.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -229,15 +232,17 @@ private slots:
         server.on(
             "GET", gridPath,
             Reply::ok(week("stop_sell", {{.rt = 1, .rp = 10, .values = {0, 1, 0, 1, 0, 1, 0}}}))
-                .withDelay(200));
+                .held());
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
         press(page.get(), u"ratesItem_stop_sell"_s);
-        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(server.requestsTo("GET", gridPath).size(), 2);
         // Nothing applies while the new item's grid is on its way.
         QVERIFY(page->isLoading());
         QVERIFY(!control(page.get(), u"ratesApply"_s)->isEnabled());
+        server.release();
         QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(control(page.get(), u"ratesBulkOff"_s));
         QVERIFY(!control<QLineEdit>(page.get(), u"ratesBulkValue"_s));
@@ -317,9 +322,8 @@ private slots:
             json::object{{"room_type_id", 2}, {"date", "2026-12-03"}, {"availability", "1"}},
             json::object{{"room_type_id", 9}, {"date", "2026-12-03"}, {"availability", 1}},
             json::object{{"room_type_id", 2}, {"date", "2027-01-01"}, {"availability", 1}}};
-        server.on(
-            "POST", recalcPath,
-            Reply::ok(json::object{{"calculated", calculated}, {"updated", 0}}).withDelay(200));
+        server.on("POST", recalcPath,
+                  Reply::ok(json::object{{"calculated", calculated}, {"updated", 0}}).held());
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
@@ -330,8 +334,10 @@ private slots:
         press(page.get(), u"ratesApply"_s);
         QCOMPARE(editOf(page.get(), 1, 10, 0), std::optional<double>(9));
         press(page.get(), u"ratesRecalc"_s);
-        QTRY_VERIFY(page->isLoading());
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QVERIFY(page->isLoading());
         QVERIFY(!control(page.get(), u"ratesRecalc"_s)->isEnabled());
+        server.release();
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(noticeText(),
                  u"Đã tính 5 ngày, 2 ô khác số đang lưu. Xem lại rồi bấm \"Lưu thay đổi\"."_s);
@@ -424,7 +430,7 @@ private slots:
         typeValue(page.get(), u"1.2.3"_s);
         press(page.get(), u"ratesApplySave"_s);
         QCOMPARE(noticeText(), u"Nhập giá trị hợp lệ (số ≥ 0)."_s);
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(server.requestsTo("POST", gridPath).size(), 0);
         QCOMPARE(page->edits().size(), pending);
     }
@@ -439,20 +445,25 @@ private slots:
         json::array calculated{
             json::object{{"room_type_id", 1}, {"date", "2026-12-02"}, {"availability", 1}},
             json::object{{"room_type_id", 1}, {"date", "2026-12-03"}, {"availability", 2}}};
-        server.on("POST", recalcPath,
-                  Reply::ok(json::object{{"calculated", calculated}}).withDelay(900));
+        server.on("POST", recalcPath, Reply::ok(json::object{{"calculated", calculated}}).held());
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
         press(page.get(), u"ratesRecalc"_s);
-        QTRY_COMPARE(server.requestsTo("POST", recalcPath).size(), 1);
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(server.requestsTo("POST", recalcPath).size(), 1);
+        QSignalSpy answered(desk.api.findChild<QNetworkAccessManager *>(),
+                            &QNetworkAccessManager::finished);
         press(page.get(), u"ratesItem_rates"_s);
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
         // The rates have come while the preview still runs: "Tính lại" still waits for it.
-        QTRY_VERIFY(page->grid()->editable());
+        QTRY_COMPARE(answered.size(), 1);
         QVERIFY(!control(page.get(), u"ratesRecalc"_s) ||
                 !control(page.get(), u"ratesRecalc"_s)->isEnabled());
+        QCOMPARE(server.heldAnswers(), 1);
+        server.release();
         QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->grid()->editable());
         QCOMPARE(page->edits().size(), 0);
         QCOMPARE(control<WebButton>(page.get(), u"ratesSave"_s)->label(), u"Lưu thay đổi"_s);
         QCOMPARE(server.requestsTo("POST", recalcPath).size(), 1);
@@ -465,7 +476,8 @@ private slots:
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
         server.on("POST", pushPath,
-                  Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}).withDelay(600));
+                  Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}).held());
+        server.on("POST", pushPath, Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}));
         server.on("POST", gridPath,
                   Reply::ok(json::object{{"saved", 14}, {"skipped", 0}, {"has_dirty", true}}));
         Desk desk(server);
@@ -478,9 +490,11 @@ private slots:
         ConfirmDialog *q = nullptr;
         QTRY_VERIFY((q = question()));
         pressButton(q->findChild<QAbstractButton *>(u"confirmYes"_s), u"yes"_s);
-        QTRY_COMPARE(server.requestsTo("POST", pushPath).size(), 1);
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(server.requestsTo("POST", pushPath).size(), 1);
         typeValue(page.get(), u"4"_s);
         QVERIFY(!control(page.get(), u"ratesApplySave"_s)->isEnabled());
+        server.release();
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
         press(page.get(), u"ratesApplySave"_s);
         QTRY_COMPARE(server.requestsTo("POST", pushPath).size(), 2);

@@ -7,6 +7,7 @@
 #include "modules/pms/reports/statistics_sections.h"
 #include "modules/pms/reports/statistics_tab.h"
 #include "reports_test_window.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 
 #include <QCalendarWidget>
@@ -295,13 +296,14 @@ void ReportsPageTest::revenueOlderAnswerDropped()
 {
     json::value newer = revenue();
     newer.as_object()["by_source"] = propertyJson(R"([{"source": "Mới", "count": 1}])");
-    ReportsWindow w({Reply::ok(revenue()), Reply::ok(revenue()).withDelay(600), Reply::ok(newer)});
+    ReportsWindow w({Reply::ok(revenue()), Reply::ok(revenue()).held(), Reply::ok(newer)});
     QTRY_VERIFY(w.table(u"sourceTable"_s));
     w.press(u"rangeAction"_s);
-    QTRY_COMPARE(w.count(kRevenue), 2);
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     w.press(u"rangeAction"_s);
     QTRY_VERIFY(w.table(u"sourceTable"_s) && w.table(u"sourceTable"_s)->rowCount() == 1);
-    letTimePass(900ms);
+    w.server.release(); // the older answer comes last
+    QTRY_VERIFY(noAnswerOut(w.api));
     QVERIFY(w.table(u"sourceTable"_s));
     QCOMPARE(w.table(u"sourceTable"_s)->cellText(0, 0), u"Mới"_s);
 }

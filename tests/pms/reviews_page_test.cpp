@@ -2,6 +2,7 @@
 #include "core/web_table.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "reports_test_window.h"
+#include "support/client_wait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -259,14 +260,16 @@ void ReviewsPageTest::pagerFigures()
 void ReviewsPageTest::pagerWalksAndWaits()
 {
     const json::array one = reviewsOf({{1, "pending"}});
-    ReviewsWindow w({Reply::ok(answer(45, one)), Reply::ok(answer(45, one)).withDelay(700),
+    ReviewsWindow w({Reply::ok(answer(45, one)), Reply::ok(answer(45, one)).held(),
                      Reply::ok(answer(45, one))});
     QTRY_COMPARE(w.pagerText(u"reviewsPager"_s), u"Trang 1 / 3"_s);
     w.press(u"pagerNext"_s);
     // While the load runs both arrows wait.
-    QTRY_VERIFY(w.loads() == 2);
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
+    QCOMPARE(w.loads(), 2);
     QVERIFY(!w.arrowOn(u"reviewsPager"_s, u"pagerPrev"_s));
     QVERIFY(!w.arrowOn(u"reviewsPager"_s, u"pagerNext"_s));
+    w.server.release();
     QTRY_COMPARE(w.pagerText(u"reviewsPager"_s), u"Trang 2 / 3"_s);
     QTRY_VERIFY(w.arrowOn(u"reviewsPager"_s, u"pagerPrev"_s));
     QCOMPARE(w.lastQuery(u"page"_s), u"2"_s);
@@ -318,14 +321,15 @@ void ReviewsPageTest::filterKeepsTheOtherAndTheLogPage()
 void ReviewsPageTest::olderAnswerIsDropped()
 {
     ReviewsWindow w({Reply::ok(answer(1, reviewsOf({{1, "pending"}}))),
-                     Reply::ok(answer(1, reviewsOf({{2, "pending"}}))).withDelay(600),
+                     Reply::ok(answer(1, reviewsOf({{2, "pending"}}))).held(),
                      Reply::ok(answer(1, reviewsOf({{3, "approved"}})))});
     QTRY_VERIFY(w.shown(u"reviewCard_1"_s));
     w.press(u"statusFilter_pending"_s);
-    QTRY_COMPARE(w.loads(), 2);
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     w.press(u"statusFilter_approved"_s);
     QTRY_VERIFY(w.shown(u"reviewCard_3"_s));
-    letTimePass(900ms);
+    w.server.release(); // the older answer comes last
+    QTRY_VERIFY(noAnswerOut(w.api));
     QVERIFY(w.shown(u"reviewCard_3"_s));
     QVERIFY(!w.shown(u"reviewCard_2"_s));
 }
@@ -378,12 +382,13 @@ void ReviewsPageTest::failedActionKeepsData()
 {
     ReviewsWindow w({Reply::ok(answer(1, reviewsOf({{7, "pending"}})))});
     QTRY_VERIFY(w.shown(u"reviewCard_7"_s));
-    w.server.on("POST", kReviews + u"/7/status"_s,
-                Reply::fail(u"Không được phép"_s, 403).withDelay(400));
+    w.server.on("POST", kReviews + u"/7/status"_s, Reply::fail(u"Không được phép"_s, 403).held());
     w.press(u"rejectButton_7"_s);
     // One write at a time: every write of the page waits while its request runs.
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     QVERIFY(!w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
     QVERIFY(!w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
+    w.server.release();
     QTRY_COMPARE(noticeText(), u"Không được phép"_s);
     QVERIFY(w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
     QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());

@@ -203,14 +203,16 @@ void RoomTypesFormsTest::noNameIsRefused()
 void RoomTypesFormsTest::refusedSaveKeepsForm()
 {
     PropertyWindow w;
-    w.server.on("POST", kRoomTypesPath, Reply::fail(u"Mã loại phòng đã tồn tại"_s).withDelay(150));
+    w.server.on("POST", kRoomTypesPath, Reply::fail(u"Mã loại phòng đã tồn tại"_s).held());
     w.push(new RoomTypeFormPage(w.pms));
     w.type(u"typeName"_s, u"Deluxe"_s);
     w.type(u"typeCode"_s, u"DLX"_s);
     w.click(u"saveButton"_s);
-    QTRY_VERIFY(!w.button(u"saveButton"_s)->isEnabled());
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
+    QVERIFY(!w.button(u"saveButton"_s)->isEnabled());
     QVERIFY(!w.button(u"cancelButton"_s)->isEnabled());
     QCOMPARE(w.button(u"saveButton"_s)->text(), u"Đang lưu…"_s);
+    w.server.release();
     QTRY_COMPARE(noticeText(), u"Mã loại phòng đã tồn tại"_s);
     QVERIFY(noticeIsError());
     QTRY_VERIFY(w.button(u"saveButton"_s)->isEnabled());

@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "property_test_window.h"
+#include "support/client_wait.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -249,7 +250,7 @@ void RoomTypesPageTest::cleaningClickPatchesTheBadge()
 {
     RoomsWindow w;
     w.server.on("POST", kRooms + u"/101/housekeeping"_s,
-                Reply::ok(json::object{{"cleaning_status", "in_progress"}}).withDelay(150));
+                Reply::ok(json::object{{"cleaning_status", "in_progress"}}).held());
     QTRY_VERIFY(w.loaded());
     w.fold(1);
     QTRY_VERIFY(w.find(u"cleaningBadge_101"_s));
@@ -257,8 +258,10 @@ void RoomTypesPageTest::cleaningClickPatchesTheBadge()
     QCOMPARE(badge->text(), u"Bẩn"_s);
     w.click(u"cleaningBadge_101"_s);
     // A second click while it runs would switch the room back: the badge waits.
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     QVERIFY(!badge->isEnabled());
     QTest::mouseClick(badge, Qt::LeftButton);
+    w.server.release();
     QTRY_COMPARE(badge->text(), u"Đang dọn"_s);
     QVERIFY(badge->isEnabled());
     // The same badge redrawn, nothing reloaded.
@@ -318,7 +321,7 @@ void RoomTypesPageTest::cancelledFormReloadsNothing()
     QTRY_VERIFY(w.find(u"roomTypeFormPage"_s));
     w.click(u"cancelButton"_s);
     QTRY_VERIFY(!w.find(u"roomTypeFormPage"_s));
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(w.api));
     QCOMPARE(w.requestsTo("GET", kRooms), 1);
 }
 
@@ -376,7 +379,7 @@ void RoomTypesPageTest::deleteFailureReloadsNothing()
     w.click(u"importRoomsButton"_s);
     QTRY_COMPARE(noticeText(), u"Không tải được dữ liệu nhập"_s);
     QVERIFY(!w.stack.topDialog());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(w.api));
     QCOMPARE(w.requestsTo("GET", kRooms), 1);
     QVERIFY(w.find(u"typeCard_2"_s));
 }
@@ -434,7 +437,7 @@ void RoomTypesPageTest::contentPageOpens()
     QCOMPARE(tabs->tabText(1), u"Tiện nghi"_s);
     w.click(u"appBarBack"_s);
     QTRY_COMPARE(w.top(), static_cast<QWidget *>(w.page));
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(w.api));
     QCOMPARE(w.requestsTo("GET", kRooms), 1);
 }
 

@@ -167,10 +167,12 @@ private Q_SLOTS:
         QCOMPARE(desk.page->selectedAmenities(), (QStringList{u"old_key"_s, u"bathtub"_s}));
 
         const QString save = u"/api/v1/pms/room-types/12/amenities"_s;
-        desk.photos.server.on("PUT", save, Reply::ok().withDelay(200));
+        desk.photos.server.on("PUT", save, Reply::ok().held());
         desk.click(u"contentSaveAmenities"_s);
-        QTRY_VERIFY(desk.page->saving());
+        QTRY_COMPARE(desk.photos.server.heldAnswers(), 1);
+        QVERIFY(desk.page->saving());
         QVERIFY(!desk.find<WebButton>(u"contentSaveAmenities"_s)->isEnabled());
+        desk.photos.server.release();
         QTRY_COMPARE(noticeText(), u"Đã lưu tiện nghi."_s);
         QVERIFY(!desk.page->saving());
         QCOMPARE(*desk.photos.server.requestsTo("PUT", save).first().json,

@@ -256,7 +256,9 @@ void ServiceCatalogueTest::lostAddAnswerClearsAndReloads()
     CatalogWindow w;
     const QString path = item ? kItems : kCategories;
     w.server.on("POST", path, Reply::ok().dropBeforeAnswer());
-    w.server.on("GET", kCatalog, Reply::ok(catalog()).withDelay(200));
+    // The window answers the first load; the reload after the add waits for the test.
+    w.server.on("GET", kCatalog, Reply::ok(catalog()).held());
+    w.server.on("GET", kCatalog, Reply::ok(catalog()));
     QTRY_VERIFY(w.loaded());
     const QString name = item ? u"newItemName"_s : u"newCategoryName"_s;
     const QString button = item ? u"addItemButton"_s : u"addCategoryButton"_s;
@@ -268,8 +270,10 @@ void ServiceCatalogueTest::lostAddAnswerClearsAndReloads()
     w.click(button);
     QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
     QCOMPARE(w.text(name), QString());
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
+    QCOMPARE(w.loads(), 2);
     QVERIFY(!w.button(button)->isEnabled());
-    QTRY_COMPARE(w.loads(), 2);
+    w.server.release();
     QTRY_VERIFY(w.button(button)->isEnabled());
     QCOMPARE(w.server.requestsTo("POST", path).size(), 1);
 }

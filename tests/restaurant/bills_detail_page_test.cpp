@@ -2,6 +2,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QLabel>
@@ -407,7 +408,7 @@ void BillsDetailPageTest::dismissedDialogSendsNothing()
     else
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(4, 4));
     QTRY_VERIFY(!f.dialog(dialog));
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(noticeText(), QString());
 }
@@ -424,7 +425,7 @@ void BillsDetailPageTest::refusalShowsMessageAndKeepsBill()
     f.tap(u"formNo"_s);
     QTRY_VERIFY(!f.shown(u"settleDialog"_s));
     QTRY_VERIFY(!f.page->isBusy());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requestsTo("GET", kBill).size(), 1);
     QVERIFY(f.shown(u"settleButton"_s)->isEnabled());
 }
@@ -439,7 +440,7 @@ void BillsDetailPageTest::percentOverHundredRefused()
     QDialog *d = f.dialog(u"discountDialog"_s);
     QVERIFY(d);
     QCOMPARE(d->findChild<QLineEdit *>(u"discountValue"_s)->text(), u"150"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requestsTo("POST", kBill + u"/discount"_s).size(), 0);
 }
 

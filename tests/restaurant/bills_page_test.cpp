@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bills_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QLabel>
@@ -169,18 +170,20 @@ void BillsPageTest::answerForLeftOutletIsDropped()
     PageFixture f;
     f.server.on("GET", kHistory, Reply::ok(billsAnswer(1, billsOutlets(2), billsDay())));
     // Outlet 2's answer arrives after the one asked later for outlet 1.
-    f.server.on("GET", kHistory, Reply::ok(billsAnswer(2, billsOutlets(2), {})).withDelay(400));
+    f.server.on("GET", kHistory, Reply::ok(billsAnswer(2, billsOutlets(2), {})).held());
     f.server.on("GET", kHistory, Reply::ok(billsAnswer(1, billsOutlets(2), billsDay())));
     auto *page = f.push(new BillsPage({}, u"admin/restaurant/bills"_s, f.repo));
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kHistory).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("GET", kHistory).size(), 2);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"2"_s);
     // The earlier rows stay while the answer is awaited.
     QCOMPARE(f.shown<WebTable>(u"billsTable"_s)->rowCount(), 3);
     f.choose(u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kHistory).size(), 3);
-    letTimePass(std::chrono::milliseconds(700));
+    f.server.release(); // outlet 2's answer comes last
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(page->outletId(), 1);
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Nhà hàng Sen"_s);
     QCOMPARE(f.shown<WebTable>(u"billsTable"_s)->rowCount(), 3);
@@ -204,7 +207,7 @@ void BillsPageTest::rowOpensDetailWithoutReloadAfter()
                  u"Hóa đơn HD-000126"_s);
     f.tap(u"appBarBack"_s);
     QTRY_VERIFY(qobject_cast<BillsPage *>(f.pushed()));
-    letTimePass(std::chrono::milliseconds(200));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requestsTo("GET", kHistory).size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "core/notices.h"
 #include "core/web_card.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 
@@ -219,7 +220,7 @@ void DayClosePageTest::pickerSendsChosenDate()
 void DayClosePageTest::closeSendsNoteAndReloads()
 {
     DayFixture f;
-    f.server.on("POST", kDay, Reply::ok().withDelay(300));
+    f.server.on("POST", kDay, Reply::ok().held());
     json::object closed = dayAnswer();
     closed["closed"] = json::object{{"id", 5}};
     f.server.on("GET", kDay, Reply::ok(dayAnswer()));
@@ -231,11 +232,13 @@ void DayClosePageTest::closeSendsNoteAndReloads()
     QCOMPARE(f.dialog(u"dayCloseDialog"_s)->windowTitle(), u"Chốt ngày kinh doanh?"_s);
     f.type(u"dayCloseNote"_s, u" Đủ tiền "_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.server.requestsTo("POST", kDay).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("POST", kDay).size(), 1);
     QCOMPARE(f.server.requestsTo("POST", kDay).at(0).bodyText(),
              uR"({"outlet_id":1,"date":")"_s + dayToday() + uR"(","note":"Đủ tiền"})"_s);
     QVERIFY(f.page->isBusy());
     QVERIFY(!f.shown(u"dayCloseSubmit"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.shown(u"closedCard"_s));
     QVERIFY(!f.shown(u"dayCloseSubmit"_s));
     QVERIFY(!f.page->isBusy());
@@ -258,7 +261,7 @@ void DayClosePageTest::refusedCloseKeepsDay()
     QTRY_VERIFY(!f.dialog(u"dayCloseDialog"_s));
     QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s) && f.shown(u"dayCloseSubmit"_s)->isEnabled());
     QVERIFY(!f.page->isBusy());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requestsTo("GET", kDay).size(), 1);
     // Dismissed, the question sends nothing.
     f.tap(u"dayCloseSubmit"_s);
@@ -275,17 +278,19 @@ void DayClosePageTest::lateAnswerForLeftDateIsDropped()
     const QDate second = today.addDays(-4);
     DayFixture f;
     f.server.on("GET", kDay, Reply::ok(dayAnswer()));
-    f.server.on("GET", kDay, Reply::ok(dayAnswer(first.toString(Qt::ISODate))).withDelay(500));
+    f.server.on("GET", kDay, Reply::ok(dayAnswer(first.toString(Qt::ISODate))).held());
     f.server.on("GET", kDay, Reply::ok(dayAnswer(second.toString(Qt::ISODate))));
     f.start();
     QTRY_VERIFY(f.shown(u"summaryCard"_s));
     f.pick(first, today);
-    QTRY_COMPARE(f.server.requestsTo("GET", kDay).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("GET", kDay).size(), 2);
     // The answer has not come: the picker still opens on the chosen date.
     f.pick(second, first);
     QTRY_COMPARE(f.server.requestsTo("GET", kDay).size(), 3);
     QTRY_COMPARE(f.page->date(), second.toString(Qt::ISODate));
-    letTimePass(std::chrono::milliseconds(800));
+    f.server.release(); // the first date's answer comes last
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.page->date(), second.toString(Qt::ISODate));
     QCOMPARE(f.buttonText(u"dayDateButton"_s), second.toString(Qt::ISODate));
 }

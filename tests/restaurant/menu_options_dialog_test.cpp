@@ -1,6 +1,7 @@
 #include "bills_fixture.h"
 #include "core/web_badge.h"
 #include "modules/restaurant/menu/menu_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -189,7 +190,7 @@ void MenuOptionsDialogTest::closingReloadsTheMenu()
         // The dialog goes with its page, and nothing loads for a page that has gone.
         delete f.page.data();
         QTRY_VERIFY(!f.dialog(u"itemOptionsDialog"_s));
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(settledClient(f.api));
         QCOMPARE(f.menuLoads(), 1);
         return;
     }
@@ -409,7 +410,7 @@ void MenuOptionsDialogTest::itemWithoutIdOffersNoAction()
     // The item on row 1 has no id: no options, edit or delete that would address item 0.
     QVERIFY(f.shown<WebTable>(u"itemsTable"_s)->cellWidget(0, 3));
     QVERIFY(!f.shown<WebTable>(u"itemsTable"_s)->cellWidget(1, 3));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.formLoads(u"/api/v1/restaurant/menu/items/0/form"_s), 0);
 }
 

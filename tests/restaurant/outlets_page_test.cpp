@@ -2,6 +2,7 @@
 #include "core/web_button.h"
 #include "modules/restaurant/setup/outlet_form.h"
 #include "modules/restaurant/setup/outlets_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QCheckBox>
@@ -124,12 +125,17 @@ void OutletsPageTest::emptyBeforeFirstAnswerAndWithNone()
 {
     OutletsFixture f;
     // Answers wrapped in `data` are read from it.
-    f.open(Reply::ok(json::object{{"data", {{"outlets", json::array{}}}}}).withDelay(300));
+    f.open(Reply::ok(json::object{{"data", {{"outlets", json::array{}}}}}).held());
+    // Before the first answer: the spinner, no rows.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"loadingSpinner"_s));
+    QVERIFY(!f.table() || f.table()->rowCount() == 0);
+    f.server.release();
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 0);
     QVERIFY(!f.shown(u"loadingSpinner"_s));
-    QTRY_COMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 1);
-    letTimePass(std::chrono::milliseconds(400));
+    QTRY_VERIFY(settledClient(f.api));
+    QCOMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 1);
     QCOMPARE(f.table()->rowCount(), 0);
 }
 
@@ -154,7 +160,7 @@ void OutletsPageTest::ownCheckSendsNothing()
     f.tap(u"outletSave"_s);
     QTRY_COMPARE(f.texts(u"outletFormMessage"_s),
                  QStringList{u"Tên cơ sở và khách sạn không được để trống."_s});
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.saves().isEmpty());
     QCOMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), name);
 }
@@ -162,7 +168,7 @@ void OutletsPageTest::ownCheckSendsNothing()
 void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
 {
     OutletsFixture f;
-    f.server.on("POST", kOutletsPath, Reply::ok().withDelay(500));
+    f.server.on("POST", kOutletsPath, Reply::ok().held());
     f.open();
     QTRY_COMPARE(f.table() ? f.table()->rowCount() : 0, 3);
     QCOMPARE(f.buttonText(u"outletSave"_s), u"Thêm cơ sở"_s);
@@ -172,7 +178,8 @@ void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
     f.type(u"outletTax"_s, u"8,5"_s);
     f.shown<QCheckBox>(u"outletActive"_s)->click();
     f.tap(u"outletSave"_s);
-    QTRY_COMPARE(f.saves().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.saves().size(), 1);
     QCOMPARE(f.saves().at(0).bodyText(),
              uR"({"name":"Bar hồ bơi","hotel_id":2,"code":"BAR1","tax_rate":"8,5",)"
              uR"("service_charge_rate":"0","is_active":false})"_s);
@@ -180,6 +187,7 @@ void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
     QVERIFY(!f.shown<WebButton>(u"outletSave"_s)->isEnabled());
     for (const QString &name : {u"outletEdit"_s, u"outletDelete"_s})
         QVERIFY2(f.rowButton(0, name) && !f.rowButton(0, name)->isEnabled(), qPrintable(name));
+    f.server.release();
     QTRY_COMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 2);
     QTRY_VERIFY(f.shown<QLineEdit>(u"outletName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), QString());
@@ -288,7 +296,7 @@ void OutletsPageTest::deleteAsksFirst()
     f.tap(yes ? u"confirmYes"_s : u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     if (!yes) {
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(settledClient(f.api));
         QVERIFY(f.saves(path).isEmpty());
         return;
     }

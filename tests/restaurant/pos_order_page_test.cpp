@@ -7,6 +7,7 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -426,7 +427,7 @@ void PosOrderPageTest::percentOverHundredRefused()
     f.tapInDialog(u"posAddYes"_s);
     QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
     QCOMPARE(f.inDialog<QLineEdit>(u"posDiscountValue"_s)->text(), u"150"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.posts(u"/5/items"_s).size(), 0);
 }
 
@@ -483,16 +484,18 @@ void PosOrderPageTest::addItemThatMayHaveBeenSavedReloads()
 void PosOrderPageTest::actionWhileBusyIsDropped()
 {
     OrderFixture f;
-    f.server.on("POST", u"/api/v1/restaurant/orders/5/send-to-kitchen"_s,
-                Reply::ok().withDelay(400));
+    f.server.on("POST", u"/api/v1/restaurant/orders/5/send-to-kitchen"_s, Reply::ok().held());
     f.open();
     f.tap(u"sendKitchenButton"_s);
-    QTRY_VERIFY(f.page->isBusy());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->isBusy());
     for (const char *name : {"sendKitchenButton", "closeBillButton", "cancelOrderButton",
                              "menuChip_101", "confirmItem_11", "voidItem_12"})
         QVERIFY2(!f.shown(QString::fromLatin1(name))->isEnabled(), name);
     // The boxes stay usable while busy.
     f.tick(11);
+    QVERIFY(f.page->isBusy());
+    f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
     QCOMPARE(f.posts(u"/5/send-to-kitchen"_s).size(), 1);
     QVERIFY(f.posts(u"/5/bill"_s).isEmpty());

@@ -411,7 +411,7 @@ void ReservationsPageTest::statusActions()
         QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     }
     if (!yes) {
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(settledClient(f.api));
         QVERIFY(f.posts(kResvPath + path).isEmpty());
         return;
     }
@@ -443,7 +443,7 @@ void ReservationsPageTest::actionRunsAloneAndRefusalIsNotice()
     QTRY_VERIFY(!f.page->isBusy());
     QVERIFY(f.rowButton(1, u"resvEdit"_s)->isEnabled());
     QVERIFY(f.shown(u"addReservationButton"_s)->isEnabled());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
     QCOMPARE(f.rows(), 7);
 }

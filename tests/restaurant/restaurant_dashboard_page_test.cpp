@@ -83,9 +83,11 @@ void RestaurantDashboardPageTest::showsFiguresRoundedAndGrouped()
 void RestaurantDashboardPageTest::waitsWithHeaderAndSpinner()
 {
     DashboardFixture f;
-    f.open(Reply::ok(json::object{{"outlets", json::array{}}}).withDelay(400));
+    f.open(Reply::ok(json::object{{"outlets", json::array{}}}).held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown<QProgressBar>(u"loadingSpinner"_s));
     QVERIFY(!f.shown(u"dashboardFigures"_s));
+    f.server.release();
     QTRY_VERIFY(f.shown(u"dashboardFigures"_s));
     QVERIFY(!f.shown<QProgressBar>(u"loadingSpinner"_s));
 }

@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/promotions/promotions_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -196,11 +197,13 @@ void RestaurantPromotionsPageTest::conditionsSummary()
 void RestaurantPromotionsPageTest::spinnerThenFailedLoadThenTryAgain()
 {
     PromoFixture f;
-    f.server.on("GET", kPromoPath, Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.server.on("GET", kPromoPath, Reply::fail(u"Không tải được khuyến mãi"_s, 500).held());
     f.open(Reply::ok(promoDefaultBoard()));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
     // Nothing to add to before the board is known.
     QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được khuyến mãi"_s});
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.table());
@@ -245,24 +248,26 @@ void RestaurantPromotionsPageTest::switchRunsOnceAndReports()
     if (!message.isEmpty())
         answer["message"] = toJson(message);
     f.server.on("POST", path,
-                (refused ? Reply::fail(message) : Reply::ok(std::move(answer))).withDelay(300));
+                (refused ? Reply::fail(message) : Reply::ok(std::move(answer))).held());
     f.open();
     QTRY_COMPARE(f.rows(), 2);
     f.tapInRow(1, u"promoToggle"_s);
     // While it runs, nothing else can start: a second press sends nothing.
-    QTRY_VERIFY(f.page->busy());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->busy());
     QTRY_VERIFY(f.inRow(1, u"promoToggle"_s));
     QVERIFY(!f.inRow(1, u"promoToggle"_s)->isEnabled());
     QVERIFY(!f.inRow(0, u"promoEdit"_s)->isEnabled());
     QVERIFY(!f.shown(u"addPromotionButton"_s)->isEnabled());
     QTest::mouseClick(f.inRow(1, u"promoToggle"_s), Qt::LeftButton);
+    f.server.release();
     QTRY_COMPARE(noticeText(), notice);
     QVERIFY(!noticeIsError());
     QCOMPARE(f.server.requestsTo("POST", path).size(), 1);
     QCOMPARE(f.server.requestsTo("POST", path).at(0).bodyText(), u"{}"_s);
     QTRY_VERIFY(!f.page->busy());
     if (refused) {
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(settledClient(f.api));
         QCOMPARE(f.loads(), 1);
     } else {
         QCOMPARE(f.loads(), 2);

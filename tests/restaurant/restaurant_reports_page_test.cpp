@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/reports/restaurant_reports_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -86,7 +87,7 @@ void RestaurantReportsPageTest::outletAppliesOnlyWithFilterOrEnter()
     f.ready();
     f.choose(u"reportOutlet"_s, u"Sen Vàng – Thảo Điền"_s);
     f.type(u"reportFrom"_s, u"2026-12-01"_s);
-    letTimePass(std::chrono::milliseconds(200));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads().size(), 1);
     f.tap(u"reportFilter"_s);
     QTRY_COMPARE(f.loads().size(), 2);
@@ -121,7 +122,7 @@ void RestaurantReportsPageTest::failureHidesReportKeepsFilters()
     ReportsFixture f;
     f.server.on("GET", kReports, Reply::ok(monthReport()));
     f.server.on("GET", kReports, Reply::fail(u"Ngày không hợp lệ"_s));
-    f.server.on("GET", kReports, Reply::ok(monthReport()).withDelay(200));
+    f.server.on("GET", kReports, Reply::ok(monthReport()).held());
     f.open();
     f.ready();
     f.choose(u"reportOutlet"_s, u"Sen Vàng – Quận 1"_s);
@@ -135,8 +136,10 @@ void RestaurantReportsPageTest::failureHidesReportKeepsFilters()
     QCOMPARE(f.shown<QComboBox>(u"reportOutlet"_s)->count(), 3);
     // The message stays during the next load and goes with its success.
     f.tap(u"reportFilter"_s);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.texts(u"errorText"_s), QStringList{u"Ngày không hợp lệ"_s});
+    f.server.release();
     f.ready();
     QVERIFY(f.texts(u"errorText"_s).isEmpty());
 }
@@ -149,15 +152,16 @@ void RestaurantReportsPageTest::olderAnswerIsDropped()
     json::value newer = monthReport();
     newer.as_object()["daily_totals"] = json::object{{"bill_count", 2}};
     f.server.on("GET", kReports, Reply::ok(monthReport()));
-    f.server.on("GET", kReports, Reply::ok(older).withDelay(400));
+    f.server.on("GET", kReports, Reply::ok(older).held());
     f.server.on("GET", kReports, Reply::ok(newer));
     f.open();
     f.ready();
     f.tap(u"reportFilter"_s);
-    QTRY_COMPARE(f.loads().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.tap(u"reportFilter"_s);
     QTRY_COMPARE(f.texts(u"restReportTileValue"_s).value(0), u"2"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    f.server.release(); // the older answer comes last
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.texts(u"restReportTileValue"_s).value(0), u"2"_s);
 }
 

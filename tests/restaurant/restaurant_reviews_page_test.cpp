@@ -2,6 +2,7 @@
 #include "core/app_theme.h"
 #include "modules/restaurant/reviews/review_parts.h"
 #include "modules/restaurant/reviews/reviews_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -253,18 +254,20 @@ void RestaurantReviewsPageTest::filtersAndStaleAnswers()
     second["currentOutlet"] = 2;
     json::object stale = reviewBoard(json::array{review(1, "pending"), review(2, "pending")});
     f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "pending")})));
-    f.server.on("GET", kReviews, Reply::ok(stale).withDelay(400));
+    f.server.on("GET", kReviews, Reply::ok(stale).held());
     f.server.on("GET", kReviews, Reply::ok(second));
     f.openPage();
     f.loaded(1);
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Sen Vàng – Quận 1"_s);
     f.choose(u"statusDropdown"_s, u"Đã duyệt"_s);
-    QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.loads(), 2);
     // A second choice while the first answer is on its way: the slow answer is dropped.
     f.choose(u"outletDropdown"_s, u"Sen Vàng – Thảo Điền"_s);
     QTRY_COMPARE(f.loads(), 3);
     QTRY_COMPARE(f.table() ? f.table()->cellText(0, 3) : QString(), u"Đã duyệt"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.table()->rowCount(), 1);
     QCOMPARE(f.page->outletId(), 2);
     const QList<RecordedRequest> r = f.server.requestsTo("GET", kReviews);
@@ -374,13 +377,15 @@ void RestaurantReviewsPageTest::oneActionAtATime()
     ReviewsFixture f;
     f.open(reviewBoard(json::array{review(5, "pending"), review(6, "pending")}));
     f.loaded(2);
-    f.server.on("POST", kReviews + u"/5/status"_s, Reply::ok(json::object{}).withDelay(300));
+    f.server.on("POST", kReviews + u"/5/status"_s, Reply::ok(json::object{}).held());
     pressButton(f.inRow(0, u"reviewApprove"_s), u"approve"_s);
     // While it runs every button that writes is disabled, so no press is dropped silently.
-    QTRY_VERIFY(f.page->busy());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->busy());
     QTRY_VERIFY(f.inRow(1, u"reviewHide"_s) && !f.inRow(1, u"reviewHide"_s)->isEnabled());
     QVERIFY(!f.shown(u"reviewSettingsButton"_s)->isEnabled());
     QVERIFY(!f.shown(u"reviewSyncButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã lưu."_s);
     QTRY_VERIFY(!f.page->busy());
     QTRY_COMPARE(f.loads(), 2);
@@ -419,10 +424,12 @@ void RestaurantReviewsPageTest::withoutRightNothingChangesData()
 void RestaurantReviewsPageTest::failedLoadThenTryAgain()
 {
     ReviewsFixture f;
-    f.server.on("GET", kReviews, Reply::fail(u"Không tải được đánh giá"_s, 500).withDelay(200));
+    f.server.on("GET", kReviews, Reply::fail(u"Không tải được đánh giá"_s, 500).held());
     f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "")})));
     f.openPage();
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được đánh giá"_s});
     QVERIFY(!f.table());
     f.tap(u"retryButton"_s);

@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 
@@ -218,7 +219,7 @@ void ShiftsPageTest::closeShiftStartsOnExpectedCash()
     QFETCH(QString, line);
     QFETCH(QString, counted);
     ShiftsFixture f;
-    f.server.on("POST", kBoard + u"/42/close"_s, Reply::ok().withDelay(300));
+    f.server.on("POST", kBoard + u"/42/close"_s, Reply::ok().held());
     f.open(shiftsBoard(1, 1, true, summary));
     QTRY_VERIFY(f.shown(u"closeShiftButton"_s));
     f.tap(u"closeShiftButton"_s);
@@ -226,12 +227,14 @@ void ShiftsPageTest::closeShiftStartsOnExpectedCash()
     QCOMPARE(f.shown<QLabel>(u"shiftExpected"_s)->text(), line);
     QCOMPARE(f.shown<QLineEdit>(u"shiftCountedCash"_s)->text(), counted);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.server.requestsTo("POST", kBoard + u"/42/close"_s).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("POST", kBoard + u"/42/close"_s).size(), 1);
     QCOMPARE(f.server.last().bodyText(),
              uR"({"counted_cash":)"_s + counted + uR"(.0,"note":""})"_s);
     // One write at a time: the button waits for the answer.
     QVERIFY(f.page->isBusy());
     QVERIFY(!f.shown(u"closeShiftButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
     QTRY_VERIFY(!f.page->isBusy());
 }
@@ -255,7 +258,7 @@ void ShiftsPageTest::refusedWriteKeepsBoard()
     QTRY_VERIFY(!f.dialog(u"closeShiftDialog"_s));
     QTRY_VERIFY(!f.page->isBusy());
     QVERIFY(f.shown(u"closeShiftButton"_s)->isEnabled());
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.server.requestsTo("GET", kBoard).size(), 1);
 }
 
@@ -336,15 +339,17 @@ void ShiftsPageTest::answerForLeftOutletIsDropped()
 {
     ShiftsFixture f;
     f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 1)));
-    f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 2, false)).withDelay(400));
+    f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 2, false)).held());
     f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 1)));
     f.page = f.push(new ShiftsPage(ModuleContext({}, {kManage}), u"k"_s, f.repo));
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.choose(u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 3);
-    letTimePass(std::chrono::milliseconds(700));
+    QTRY_VERIFY(f.shown(u"closeShiftButton"_s));
+    f.server.release(); // the left outlet's answer comes last
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.page->outletId(), 1);
     QVERIFY(f.shown(u"closeShiftButton"_s));
 }

@@ -1,4 +1,5 @@
 #include "stock_document_fixture.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 
 #include <QDate>
@@ -282,7 +283,7 @@ void StockDocumentFormTest::linesKeepTypingWhenOthersChange()
     // Completing cannot be undone: a no to its question sends nothing and keeps the form.
     f.tap(u"docSaveComplete"_s);
     f.answer(u"Hoàn tất phiếu"_s, false);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.saves().isEmpty());
     QVERIFY(f.dialog(u"docForm"_s));
     QCOMPARE(f.lineCount(), 3);
@@ -337,7 +338,7 @@ void StockDocumentFormTest::refusedSaveKeepsDialogThenSuccessClosesOnce()
 {
     FormFixture f;
     f.server.on("GET", kFormDataPath, Reply::ok(formData(json::object{{"doc_type", "waste"}})));
-    f.server.on("POST", kDocsPath, Reply::fail(u"Lý do là bắt buộc"_s).withDelay(200));
+    f.server.on("POST", kDocsPath, Reply::fail(u"Lý do là bắt buộc"_s).held());
     f.server.on("POST", kDocsPath, Reply::ok());
     f.open();
     QTRY_COMPARE(f.rows(), 4);
@@ -346,12 +347,14 @@ void StockDocumentFormTest::refusedSaveKeepsDialogThenSuccessClosesOnce()
     f.type(u"docNote"_s, u"sữa hết hạn"_s);
     f.saveAndComplete();
     // While saving every button is disabled and the dialog does not close.
-    QTRY_VERIFY(!f.shown<QAbstractButton>(u"docSaveDraft"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.shown<QAbstractButton>(u"docSaveDraft"_s)->isEnabled());
     QVERIFY(!f.shown<QAbstractButton>(u"docSaveComplete"_s)->isEnabled());
     QVERIFY(!f.shown<QAbstractButton>(u"formNo"_s)->isEnabled());
     QVERIFY(!f.shown<QAbstractButton>(u"docAddLine"_s)->isEnabled());
     QTest::keyClick(f.dialog(u"docForm"_s), Qt::Key_Escape);
     QVERIFY(f.dialog(u"docForm"_s));
+    f.server.release();
     QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Lý do là bắt buộc"_s});
     QVERIFY(f.shown<QAbstractButton>(u"docSaveDraft"_s)->isEnabled());
     QCOMPARE(f.shown<QLineEdit>(u"docNote"_s)->text(), u"sữa hết hạn"_s);
@@ -362,7 +365,7 @@ void StockDocumentFormTest::refusedSaveKeepsDialogThenSuccessClosesOnce()
     QCOMPARE(f.saves().at(1).json->at("complete_now").as_bool(), false);
     QTRY_COMPARE(noticeText(), u"Đã lưu phiếu."_s);
     QTRY_COMPARE(f.loads(), 2);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "stock_document_fixture.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
@@ -85,7 +86,7 @@ void StockDocumentListTest::filtersGoOnlyWhenAsked()
     f.choose(u"docStatusFilter"_s, u"Nháp"_s);
     f.choose(u"docStoreFilter"_s, u"Chi nhánh Quận 3"_s);
     f.type(u"docFrom"_s, u"2026-12-01"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
     f.tap(u"docFilterButton"_s);
     QTRY_COMPARE(f.loads(), 2);
@@ -114,18 +115,19 @@ void StockDocumentListTest::failedLoadKeepsRowsAndOlderAnswersAreDropped()
     f.open();
     // Scripts answer in turn: the list, a failure, a slow list, then a quick empty one.
     f.server.on("GET", kDocsPath, Reply::fail(u"Máy chủ bận"_s));
-    f.server.on("GET", kDocsPath, Reply::ok(docsBoard()).withDelay(400));
+    f.server.on("GET", kDocsPath, Reply::ok(docsBoard()).held());
     f.server.on("GET", kDocsPath, Reply::ok(json::object{{"docs", json::array{}}}));
     QTRY_COMPARE(f.rows(), 4);
     f.tap(u"docFilterButton"_s);
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Máy chủ bận"_s});
     QCOMPARE(f.rows(), 4);
     f.tap(u"docFilterButton"_s);
-    QTRY_COMPARE(f.loads(), 3);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.tap(u"docFilterButton"_s);
     QTRY_COMPARE(f.rows(), 0);
     QTRY_VERIFY(f.texts(u"errorText"_s).isEmpty());
-    letTimePass(std::chrono::milliseconds(600));
+    f.server.release(); // the older answer comes last
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.rows(), 0);
 }
 
@@ -203,7 +205,7 @@ void StockDocumentListTest::viewButtons()
     QCOMPARE(f.viewButtons(), buttons);
     f.tap(u"docClose"_s);
     QTRY_VERIFY(!f.dialog(u"docView"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
 }
 
@@ -308,7 +310,7 @@ void StockDocumentListTest::actionsAskFirstAndShowTheAnswer()
     QVERIFY(!f.dialog(u"docView"_s));
     f.tap(u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.server.requestsTo("POST", kDocsPath + u"/11/cancel"_s).isEmpty());
 
     f.view(0);
@@ -358,7 +360,7 @@ void StockDocumentListTest::failuresShowRedNotices()
     QVERIFY(noticeIsError());
     QVERIFY(!f.dialog(u"docView"_s));
     QVERIFY(!f.dialog(u"confirmDialog"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
 }
 
@@ -366,10 +368,10 @@ void StockDocumentListTest::stepHoldsTheListUntilItLoadedAgain()
 {
     DocFixture f;
     f.server.on("GET", kDocsPath + u"/11"_s, Reply::ok(docAnswer(docRow("waste", "draft"), true)));
-    f.server.on("POST", kDocsPath + u"/11/complete"_s, Reply::ok().withDelay(300));
+    f.server.on("POST", kDocsPath + u"/11/complete"_s, Reply::ok().held());
     f.open();
-    // The load after the step answers late.
-    f.server.on("GET", kDocsPath, Reply::ok(docsBoard()).withDelay(300));
+    // The load after the step waits too.
+    f.server.on("GET", kDocsPath, Reply::ok(docsBoard()).held());
     QTRY_COMPARE(f.rows(), 4);
     f.view(0);
     QTRY_VERIFY(f.dialog(u"docView"_s));
@@ -381,13 +383,17 @@ void StockDocumentListTest::stepHoldsTheListUntilItLoadedAgain()
         auto *view = qobject_cast<QAbstractButton *>(f.table()->cellWidget(0, 7));
         return view && !view->isEnabled();
     };
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(viewHeld());
     QVERIFY(!f.shown(u"docCreateButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(viewHeld());
     QVERIFY(!f.shown(u"docCreateButton"_s)->isEnabled());
     QTest::mouseClick(f.table()->cellWidget(0, 7), Qt::LeftButton);
     QVERIFY(!f.dialog(u"docView"_s));
+    f.server.release();
     QTRY_VERIFY(f.table() && !viewHeld());
     QVERIFY(f.shown(u"docCreateButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("POST", kDocsPath + u"/11/complete"_s).size(), 1);

@@ -1,6 +1,7 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/restaurant/stock/stock_numbers.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void StockItemsPageTest::searchOnEnterAndFilterAtOnce()
     f.open();
     QTRY_COMPARE(f.rows(), 3);
     f.type(u"itemSearch"_s, u"bia"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
     QTest::keyClick(f.shown<QLineEdit>(u"itemSearch"_s), Qt::Key_Return);
     QTRY_COMPARE(f.loads(), 2);
@@ -201,7 +202,7 @@ void StockItemsPageTest::itemFormChecksAndSendsInOrder()
                  QStringList{u"Tên và đơn vị tồn kho không được để trống."_s});
     f.type(u"itemStockUnit"_s, u"  "_s);
     f.tap(u"formYes"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.server.requestsTo("POST", kItemsPath).isEmpty());
     f.type(u"itemCode"_s, u" TB01 "_s);
     f.type(u"itemStockUnit"_s, u" kg "_s);
@@ -241,7 +242,7 @@ void StockItemsPageTest::itemFormKeepsUnknownCategoryAndShowsFailure()
     QCOMPARE(f.loads(), 1);
     f.tap(u"formNo"_s);
     QTRY_VERIFY(!f.dialog(u"itemForm"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
 }
 
@@ -254,7 +255,7 @@ void StockItemsPageTest::newCategoryRow()
     QTRY_COMPARE(f.rows(), 3);
     f.type(u"newCategoryName"_s, u"   "_s);
     f.tap(u"newCategoryAdd"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.server.requestsTo("POST", kCategoriesPath).isEmpty());
     f.type(u"newCategoryName"_s, u" Rau củ "_s);
     f.tap(u"newCategoryAdd"_s);
@@ -297,7 +298,7 @@ void StockItemsPageTest::categoryFormAndDelete()
              u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s);
     f.tap(u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    QTRY_VERIFY(settledClient(f.api));
     QVERIFY(f.server.requestsTo("POST", kCategoriesPath + u"/4/delete"_s).isEmpty());
     pressButton(f.visible(u"categoryDelete"_s).value(0), u"categoryDelete"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));

@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QCheckBox>
@@ -108,7 +109,7 @@ void SuppliersPageTest::searchOnlyOnEnter()
     QTRY_COMPARE(f.rows(), 3);
     // Blanks are sent as typed; typing alone fetches nothing.
     f.type(u"supplierSearch"_s, u"  "_s);
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
     QTest::keyClick(f.shown<QLineEdit>(u"supplierSearch"_s), Qt::Key_Return);
     QTRY_COMPARE(f.loads(), 2);
@@ -215,7 +216,7 @@ void SuppliersPageTest::cancelFetchesNothing()
     QVERIFY(f.shown<QCheckBox>(u"supplierActive"_s)->isChecked());
     f.tap(u"formNo"_s);
     QTRY_VERIFY(!f.dialog(u"supplierForm"_s));
-    letTimePass(std::chrono::milliseconds(100));
+    QTRY_VERIFY(settledClient(f.api));
     QCOMPARE(f.loads(), 1);
     QVERIFY(f.server.requestsTo("POST", kSuppliersPath + u"/3"_s).isEmpty());
 }

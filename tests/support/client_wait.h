@@ -9,6 +9,7 @@
 
 #include "core/api_client.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -17,4 +18,17 @@ inline bool noAnswerOut(const ApiClient &api)
     // The client lets go of each reply once it has read it and resumed the one who asked.
     const auto *http = api.findChild<QNetworkAccessManager *>();
     return http && http->findChildren<QNetworkReply *>().isEmpty();
+}
+
+// The page settled after a step that must send nothing: a turn of the event loop for what the step
+// posted (a load started on a zero timer), then every request out answered and handed on. A
+// request the step sent is then in the server's log.
+//
+//   f.tap(u"confirmNo"_s);
+//   QTRY_VERIFY(settledClient(f.api));
+//   QVERIFY(f.server.requestsTo("POST", path).isEmpty());
+inline bool settledClient(const ApiClient &api)
+{
+    QCoreApplication::processEvents();
+    return noAnswerOut(api);
 }

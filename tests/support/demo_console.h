@@ -26,6 +26,7 @@
 #include "shell/route_table.h"
 #include "shell/session_repositories.h"
 #include "shell/sidebar.h"
+#include "support/client_wait.h"
 #include "support/fixture_store.h"
 #include "support/route_page_context.h"
 #include "support/task_wait.h"
@@ -36,9 +37,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkReply>
 #include <QStringList>
 #include <QTimer>
 #include <optional>
@@ -140,40 +139,46 @@ struct DemoConsole {
         return page;
     }
 
-    // Waits until what was opened has asked for what it loads and had its answers: no request
-    // for a while (at most a few seconds, for pages that poll). A real event loop, which keeps
-    // answering a screen reader without pauses.
+    // Waits until what was opened has asked for what it loads and had its answers: no answer
+    // out, and two turns of the event loop after that (the shows and layouts the last answer
+    // posted, a load started on a zero timer) sent no further request. A real event loop, which
+    // keeps answering a screen reader without pauses.
     void settle()
     {
-        QElapsedTimer total;
-        total.start();
-        QElapsedTimer quiet;
-        quiet.start();
-        qsizetype seen = server.requests().size();
         QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (server.requests().size() != seen) {
-                seen = server.requests().size();
-                quiet.restart();
-            }
-            // A loaded machine may hand the answers on late: quiet counts only once every
-            // answer has reached its page.
-            if ((quiet.elapsed() >= latencyMs + 200 && !awaitingAnswers()) ||
-                total.elapsed() >= 4000 + latencyMs)
-                loop.quit();
+        qsizetype seen = -1;
+        int quietTurns = 0;
+        QTimer turn;
+        turn.setSingleShot(true);
+        turn.setInterval(0);
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!noAnswerOut(api) || turn.isActive())
+                return;
+            seen = server.requests().size();
+            quietTurns = 0;
+            look.stop();
+            turn.start();
         });
-        tick.start(20);
+        QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+            QCoreApplication::sendPostedEvents();
+            if (!noAnswerOut(api) || server.requests().size() != seen) {
+                look.start();
+                return;
+            }
+            if (++quietTurns >= 2)
+                loop.quit();
+            else
+                turn.start();
+        });
+        // Only against a page that never stops asking; it then settles no better.
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        look.start();
         loop.exec();
     }
     // Whether a request of the client's is still without its answer.
-    bool awaitingAnswers() const
-    {
-        for (const QNetworkReply *reply : api.findChildren<QNetworkReply *>())
-            if (!reply->isFinished())
-                return true;
-        return false;
-    }
+    bool awaitingAnswers() const { return !noAnswerOut(api); }
     // Closes every dialog and pushed page over the first page.
     void closeOverlays()
     {

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -68,13 +67,14 @@ void waitUntilSettled(QPointer<W> &control, const QString &name, bool button)
     };
     const qsizetype place = control ? shownNamed().indexOf(control.data()) : -1;
     const auto redrawn = [&]() -> W * { return place < 0 ? nullptr : shownNamed().value(place); };
-    QDeadlineTimer patience(10000);
     QString why;
-    for (;;) {
-        if (!control)
-            control = redrawn();
-        why = unsettled(control, button);
-        if (why.isEmpty()) {
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            if (!control)
+                control = redrawn();
+            why = unsettled(control, button);
+            if (!why.isEmpty())
+                return false;
             // Whatever the last answer posted (a layout, a rebuild, a deletion) runs first.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -82,14 +82,11 @@ void waitUntilSettled(QPointer<W> &control, const QString &name, bool button)
             if (!control)
                 control = redrawn();
             why = unsettled(control, button);
-            if (why.isEmpty())
-                return;
-        }
-        if (patience.hasExpired())
-            break;
-        QTest::qWait(10);
-    }
-    QFAIL(qPrintable(name + u' ' + why));
+            return why.isEmpty();
+        },
+        10000);
+    if (!settled)
+        QFAIL(qPrintable(name + u' ' + why));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/termpages/term_pages_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,7 +190,7 @@ void TermPagesPageTest::blankTitleIsRefused()
     QTRY_VERIFY(d.shown(u"termPageTitle"_s));
     d.shown<QLineEdit>(u"termPageTitle"_s)->setText(u"   "_s);
     d.click(u"dialogSave"_s);
-    QTest::qWait(50);
+    QTRY_VERIFY(settledClient(d.api));
     QVERIFY(d.shown<QDialog>(u"termPageDialog"_s));
     QVERIFY(d.server.requestsTo("POST", kTermPages).isEmpty());
     QVERIFY(!d.shown(u"termPageFormError"_s));
