@@ -204,11 +204,13 @@ void ProposalDetailTest::changeSendsReloadsAndYieldsTrue()
 {
     ProposalDetailFixture f(Reply::ok(proposalDetail(1)), kProposalRights,
                             Reply::ok(proposalDetail(6)));
-    f.server.on("POST", kProposal + u"/status"_s, Reply::ok(json::object{}).withDelay(300));
+    f.server.on("POST", kProposal + u"/status"_s, Reply::ok(json::object{}).held());
     f.choose(u"Chấp nhận"_s);
     // While the change is sent the menu and delete wait.
-    QTRY_VERIFY(!f.menu()->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.menu()->isEnabled());
     QVERIFY(!CrmWindow::shown(f.page(), u"deleteButton"_s).value(0)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái đề xuất."_s);
     QVERIFY(!noticeIsError());
     QTRY_COMPARE(f.badge(), u"Chấp nhận"_s);
