@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "support/client_wait.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>
@@ -62,6 +63,15 @@ struct DashboardFixture : CrmWindow {
     CrmDashboardPage *page = nullptr;
 };
 
+// Sends a read of the test's own and waits until it and every answer out beside it are in:
+// whatever the page set going before has then been sent and answered.
+void roundTrip(CrmWindow &w)
+{
+    w.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
+    auto read = w.start(w.api.get(u"/api/v1/test/round-trip"_s));
+    QTRY_VERIFY(read->value && noAnswerOut(w.api));
+}
+
 } // namespace
 
 class CrmDashboardTest : public QObject {
@@ -82,15 +92,15 @@ private Q_SLOTS:
 void CrmDashboardTest::readsWhenFirstShown()
 {
     DashboardFixture f(Reply::ok(fullDashboard()));
-    QTest::qWait(50);
-    QVERIFY(f.server.requests().isEmpty());
+    roundTrip(f);
+    QVERIFY(f.server.requestsTo("GET", kDashboard).isEmpty());
     f.page->show();
     QVERIFY(!f.page->findChildren<QWidget *>(u"loadingSpinner"_s).isEmpty());
     QTRY_VERIFY(!f.figure(u"figureContacts"_s).isEmpty());
     f.page->hide();
     f.page->show();
-    QTest::qWait(50);
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requestsTo("GET", kDashboard).size(), 1);
 }
 
 void CrmDashboardTest::figuresAndLists()

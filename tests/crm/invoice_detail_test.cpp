@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -144,6 +145,15 @@ struct DetailFixture : CrmWindow {
     PageStack *stack = nullptr;
     std::shared_ptr<Closing> closing = std::make_shared<Closing>();
 };
+
+// Sends a read of the test's own and waits until it and every answer out beside it are in:
+// whatever the page set going before has then been sent and answered.
+void roundTrip(CrmWindow &w)
+{
+    w.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
+    auto read = w.start(w.api.get(u"/api/v1/test/round-trip"_s));
+    QTRY_VERIFY(read->value && noAnswerOut(w.api));
+}
 
 } // namespace
 
@@ -519,7 +529,7 @@ void InvoiceDetailTest::badAnswersNeverCrash()
     QCOMPARE(f.page()->findChild<WebTable *>(u"itemsTable"_s)->cellText(0, 1), u"0.00"_s);
     // Without an invoice id no action sends anything.
     f.press(u"sendButton"_s);
-    QTest::qWait(50);
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("POST", u"/api/v1/crm/invoices/0/send"_s).isEmpty());
 }
 

@@ -208,6 +208,7 @@ void SurveysPageTest::failedLookupsKeepCreateAndEditOff()
     QVERIFY(f.server.requestsTo("GET", kSurveys + u"/4"_s).isEmpty()); // not even fetched
     QVERIFY(!f.dialog(u"surveyForm"_s));
     // Toggle, delete and results still work.
+    QTRY_VERIFY(f.table() && f.cell(0, 5));
     QVERIFY(f.button(u"toggleSurveyButton"_s)->isEnabled());
     QVERIFY(f.button(u"surveyResultsButton"_s)->isEnabled());
 }
