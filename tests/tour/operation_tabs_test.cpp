@@ -302,13 +302,15 @@ void OperationTabsTest::otherPassengerWaitsForTheToggle()
         manifestWith(json::array{passenger(8001, "Mai", nullptr), passenger(8002, "Lan", nullptr)},
                      2));
     const QString first = u"/api/v1/tour/operations/check-in/8001"_s;
-    f.server.on("POST", first, Reply::ok(json::object{{"checked_in", true}}).withDelay(300));
+    f.server.on("POST", first, Reply::ok(json::object{{"checked_in", true}}).held());
     f.put(new ManifestTab(f.repo, 7));
     QTRY_COMPARE(f.checkins().size(), 2);
     pressButton(f.checkins().at(0), u"checkinButton"_s);
-    QTRY_COMPARE(f.count("POST", first), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.count("POST", first), 1);
     QVERIFY(!f.checkins().at(1)->isEnabled());
     QTest::mouseClick(f.checkins().at(1), Qt::LeftButton);
+    f.server.release();
     QTRY_VERIFY(f.checkins().size() == 2 && f.checkins().at(0)->text() == u"Đã check-in"_s);
     QTRY_VERIFY(f.checkins().at(1)->isEnabled());
     QCOMPARE(f.count("POST", u"/api/v1/tour/operations/check-in/8002"_s), 0);
@@ -361,9 +363,11 @@ void OperationTabsTest::costingEmptyAnswerShowsCards()
 {
     TabFixture f;
     Reply slow = Reply::ok();
-    f.server.on("GET", kOp + u"/costing"_s, slow.withDelay(150));
+    f.server.on("GET", kOp + u"/costing"_s, slow.held());
     f.put(new CostingTab(f.repo, 7));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(f.window.findChild<QWidget *>(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_VERIFY(f.shown<QLabel>(u"costingProfit"_s));
     QVERIFY(!f.shown<QWidget>(u"loadingSpinner"_s));
     QCOMPARE(f.table(u"costsTable"_s)->rowCount(), 0);

@@ -2,6 +2,7 @@
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
@@ -71,12 +72,14 @@ private Q_SLOTS:
 void TourReportsPageTest::figuresAndTables()
 {
     ReportsWindow f;
-    f.server.on("GET", kSummary, Reply::ok(summaryOf(11)).withDelay(150));
+    f.server.on("GET", kSummary, Reply::ok(summaryOf(11)).held());
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Hạ Long 2N1Đ")));
     f.open();
     // Before the answers: zeros and empty tables, no spinner.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_COMPARE(f.texts(u"tourStatValue"_s), (QStringList{u"0"_s, u"0"_s, u"0.0%"_s}));
     QCOMPARE(f.table(u"tourReportStatus"_s)->rowCount(), 0);
+    f.server.release();
     QTRY_COMPARE(f.texts(u"tourStatValue"_s),
                  (QStringList{u"11"_s, formatMoney(98765433.0), u"12.5%"_s}));
     QVERIFY(f.to("GET", kSummary).first().query.isEmpty());
@@ -146,16 +149,18 @@ void TourReportsPageTest::olderYearAnswerIsDropped()
     ReportsWindow f;
     f.server.on("GET", kSummary, Reply::ok(summaryOf(1)));
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Đà Lạt")));
-    f.server.on("GET", kRevenue, Reply::ok(revenueOf("Phú Quốc (cũ)")).withDelay(400));
+    f.server.on("GET", kRevenue, Reply::ok(revenueOf("Phú Quốc (cũ)")).held());
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Côn Đảo")));
     f.open();
     QTRY_COMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Đà Lạt"_s);
     auto *year = f.shown<QComboBox>(u"tourReportYear"_s);
     chooseText(year, u"year"_s, QString::number(now - 1));
-    QTRY_COMPARE(f.to("GET", kRevenue).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     chooseText(f.shown<QComboBox>(u"tourReportYear"_s), u"year"_s, QString::number(now + 1));
     QTRY_COMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Côn Đảo"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Côn Đảo"_s);
     QCOMPARE(f.page->year(), now + 1);
 }
