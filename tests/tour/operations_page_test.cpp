@@ -1,4 +1,5 @@
 #include "operations_fixture.h"
+#include "support/client_wait.h"
 #include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
@@ -113,17 +114,19 @@ void OperationsPageTest::olderAnswerIsDropped()
     OperationsFixture f;
     Reply slow = tourPageReply(json::array{operationRow(1, "CU")}, 60);
     f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(1, "TRANG-1")}, 60));
-    f.server.on("GET", kOperations, slow.withDelay(400));
+    f.server.on("GET", kOperations, slow.held());
     f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(3, "TRANG-3")}, 60));
     f.open();
     f.loaded(1);
     f.press(u"pagerForward"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
     f.press(u"pagerForward"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_VERIFY(f.list() && f.list()->cellText(0, 0) == u"TRANG-3"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.list()->cellText(0, 0), u"TRANG-3"_s);
 }
 
