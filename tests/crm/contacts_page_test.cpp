@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -230,7 +230,7 @@ void ContactsPageTest::detailPageReportsBack()
     QTRY_VERIFY(f.stack->pushedPages().isEmpty());
     if (edited)
         QTRY_COMPARE(f.lists().size(), 2);
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), edited ? 2 : 1);
 }
 

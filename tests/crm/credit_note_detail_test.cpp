@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -336,7 +336,7 @@ void CreditNoteDetailTest::amountsThatSendNothing()
         pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     }
     QTRY_VERIFY(!f.dialog(u"applyDialog"_s));
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("POST", kNote + u"/apply"_s).isEmpty());
     QCOMPARE(noticeText(), QString());
     f.leave();

@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
@@ -62,15 +62,6 @@ struct DashboardFixture : CrmWindow {
     QList<QWidget *> bars() const { return page->findChildren<QWidget *>(u"leadBar"_s); }
     CrmDashboardPage *page = nullptr;
 };
-
-// Sends a read of the test's own and waits until it and every answer out beside it are in:
-// whatever the page set going before has then been sent and answered.
-void roundTrip(CrmWindow &w)
-{
-    w.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
-    auto read = w.start(w.api.get(u"/api/v1/test/round-trip"_s));
-    QTRY_VERIFY(read->value && noAnswerOut(w.api));
-}
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -145,15 +145,6 @@ struct DetailFixture : CrmWindow {
     PageStack *stack = nullptr;
     std::shared_ptr<Closing> closing = std::make_shared<Closing>();
 };
-
-// Sends a read of the test's own and waits until it and every answer out beside it are in:
-// whatever the page set going before has then been sent and answered.
-void roundTrip(CrmWindow &w)
-{
-    w.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
-    auto read = w.start(w.api.get(u"/api/v1/test/round-trip"_s));
-    QTRY_VERIFY(read->value && noAnswerOut(w.api));
-}
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -325,7 +325,7 @@ void LeadBoardPageTest::dragMovesToAnotherStage()
         QVERIFY(!noticeIsError());
     }
     QVERIFY(list->draggingIdentity().isEmpty());
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.loads(), 2);
     QCOMPARE(f.server.requestsTo("POST", path).size(), 1);
 }
@@ -368,8 +368,8 @@ void LeadBoardPageTest::ownColumnAndForeignDropsAreRefused()
         QApplication::sendEvent(own, &drop);
     });
     QVERIFY(!litOwn);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the board's and the round trip's
 }
 
 void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain_data()
@@ -611,7 +611,7 @@ void LeadBoardPageTest::openReloadsOnlyOnChange()
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).size(), 1);
     QTest::keyClick(detail, Qt::Key_Escape);
     QTRY_VERIFY(!f.stack->findChild<LeadDetailPage *>());
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.loads(), 1);
 }
 
@@ -640,8 +640,8 @@ void LeadBoardPageTest::badInputNeverCrashes()
                         {});
         QApplication::sendEvent(four, &drop);
     });
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the board's and the round trip's
 
     f.boardFor = [](const RecordedRequest &) {
         return Reply::ok(json::object{{"pipeline", json::object{{"id", 3}}}});
