@@ -1,4 +1,5 @@
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/departures/departures_page.h"
@@ -101,7 +102,7 @@ void DeparturesPageTest::filtersTravelWithTheQuery()
     // Typing fetches nothing, but the text goes with the next load.
     f.field(u"departuresSearch"_s)->setText(u"Hạ Long & Cát Bà"_s);
     f.field(u"departuresFrom"_s)->setText(u"2026-07-01"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 2);
     f.pick(u"departuresState"_s, u"Đóng"_s);
     QTRY_COMPARE(f.lists().size(), 3);

@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"
@@ -289,8 +290,8 @@ void OperationTabsTest::passengerWithoutIdSendsNothing()
     QTRY_COMPARE(f.checkins().size(), 1);
     QVERIFY(!f.checkins().at(0)->isEnabled());
     QTest::mouseClick(f.checkins().at(0), Qt::LeftButton);
-    letTimePass(std::chrono::milliseconds(50));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the manifest's and the round trip's
 }
 
 // While one passenger's check-in runs, another passenger's button takes no press either.
@@ -385,7 +386,7 @@ void OperationTabsTest::addCost()
     QTRY_VERIFY(f.dialog(u"costForm"_s));
     f.press(u"costFormCancel"_s, f.dialog(u"costForm"_s));
     QTRY_VERIFY(!f.dialog(u"costForm"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.count("POST", kOp + u"/costs"_s), 0);
     QCOMPARE(f.count("GET", kOp + u"/costing"_s), 1);
     f.press(u"addCostButton"_s);
@@ -450,7 +451,7 @@ void OperationTabsTest::assignChoosesFirstOfType()
     QCOMPARE(f.bodyOf("POST", u"/api/v1/tour/operations/501/assign"_s),
              uR"({"resource_type":"vehicle","resource_id":301,"notes":" xe chính "})"_s);
     QTRY_COMPARE(reloads, 1);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QVERIFY(noticeText().isEmpty());
     Q_UNUSED(tab);
 }
@@ -563,8 +564,8 @@ void OperationTabsTest::assignNeedsTheDeparturesId()
     f.put(new AssignTab(f.repo, answer, [&reloads] { return tabsCountReload(&reloads); }));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"assignButton"_s)->isEnabled());
-    letTimePass(std::chrono::milliseconds(50));
-    QVERIFY(f.server.requests().isEmpty());
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 1); // the round trip alone
 }
 
 QTEST_MAIN(OperationTabsTest)

@@ -1,6 +1,7 @@
 #include "operations_fixture.h"
 #include "support/client_wait.h"
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"
@@ -194,7 +195,7 @@ void OperationsPageTest::shortcutsOpenTheirTab()
     QCOMPARE(f.top()->findChild<QTabBar *>(u"resourcesTabs"_s)->currentIndex(), tab);
     QTRY_COMPARE(f.count("GET", u"/api/v1/tour/resources/"_s + kind), 1);
     closePage(f.top());
-    letTimePass(std::chrono::milliseconds(80));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 1); // the directory closing reloads nothing
 }
 

@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"
@@ -137,9 +138,9 @@ void ReconciliationPageTest::noFileSendsNothing()
     // A cancelled pick changes nothing either.
     f.press(u"reconImportPick"_s, d);
     QTRY_COMPARE(f.askedFor, QStringList{u"csv"_s});
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     f.press(u"reconImportSubmit"_s, d);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.imports(), 0);
 }
 
@@ -198,7 +199,7 @@ void ReconciliationPageTest::importBody()
         QTRY_VERIFY(f.statement());
         QTRY_COMPARE(f.statement()->windowTitle(), u"Chi tiết đối soát — klook-07.csv"_s);
     } else {
-        letTimePass(std::chrono::milliseconds(100));
+        roundTrip(f);
         QVERIFY(!f.statement());
     }
 }

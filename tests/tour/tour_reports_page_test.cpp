@@ -1,4 +1,5 @@
 #include "tour_media_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
+using tourtest::roundTrip;
 using namespace tourpages;
 using testjson::parsed;
 
@@ -131,7 +133,7 @@ void TourReportsPageTest::yearsAndReloads()
     QCOMPARE(year->currentText(), QString::number(now));
     // Typing alone does not reload; picking a year does, with the dates as they stand.
     f.type(u"tourReportTo"_s, u"2026-12-31"_s);
-    letTimePass(std::chrono::milliseconds(150));
+    roundTrip(f);
     QCOMPARE(f.to("GET", kSummary).size(), 1);
     chooseText(year, u"year"_s, QString::number(now - 2));
     QTRY_COMPARE(f.to("GET", kRevenue).size(), 2);

@@ -1,4 +1,5 @@
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/vendors/vendors_page.h"
@@ -66,7 +67,7 @@ void VendorsPageTest::searchAndPages()
     QCOMPARE(f.lists().at(0).query, (Query{{u"page"_s, u"1"_s}}));
     QLineEdit *search = f.shown<QLineEdit>(u"vendorsSearch"_s);
     search->setText(u"khách sạn & nhà hàng"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 1);
     // Paging sends the typed text although Enter was never pressed.
     f.press(u"pagerForward"_s);
@@ -201,7 +202,7 @@ void VendorsPageTest::editFetchFailureOpensNothing()
     f.loaded(1);
     f.press(u"editVendorButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy nhà cung cấp"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QVERIFY(!f.form());
 }
 
