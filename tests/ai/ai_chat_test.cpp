@@ -1,6 +1,7 @@
 #include "ai_test_fixture.h"
 
 #include "modules/ai/ai_bubble_list.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 
 #include <QAccessible>
@@ -91,20 +92,22 @@ void AiChatTest::blankSendsNothingAndOneSendAtATime()
 {
     ChatDesk d;
     d.server.on("GET", kChatPath, Reply::ok(aiChat(0, 0)));
-    d.server.on("POST", kSendPath, Reply::ok().withDelay(300));
+    d.server.on("POST", kSendPath, Reply::ok().held());
     d.openChat();
     QTRY_VERIFY(d.shown(u"aiChatEmpty"_s));
     d.type(u"aiChatInput"_s, u"   "_s);
     QTest::keyClick(d.shown<QLineEdit>(u"aiChatInput"_s), Qt::Key_Return);
     d.click(u"aiSend"_s);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(d.count("POST", kSendPath), 0);
     // No conversation open: the message goes to 0 and the server picks the reload.
     d.type(u"aiChatInput"_s, u"  Xin chào  "_s);
     QTest::keyClick(d.shown<QLineEdit>(u"aiChatInput"_s), Qt::Key_Return);
-    QTRY_VERIFY(!d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
+    // The blank ones sent nothing: this is the first message out.
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.count("POST", kSendPath), 1);
+    QVERIFY(!d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QTest::keyClick(d.shown<QLineEdit>(u"aiChatInput"_s), Qt::Key_Return);
     QCOMPARE(d.shown<QLineEdit>(u"aiChatInput"_s)->text(), u"  Xin chào  "_s);
+    d.server.release();
     QTRY_COMPARE(d.count("GET", kChatPath), 2);
     QCOMPARE(d.count("POST", kSendPath), 1);
     QCOMPARE(d.server.requestsTo("POST", kSendPath).at(0).bodyText(),
@@ -180,18 +183,20 @@ void AiChatTest::olderConversationAnswerIsDropped()
     // Scripts answer in turn. Conversation 13 answers slowly, 14 quickly: 14 stays, and the
     // next message goes there.
     d.server.on("GET", kChatPath, Reply::ok(aiChat(12, 3)));
-    d.server.on("GET", kChatPath, Reply::ok(aiChat(13, 5)).withDelay(400));
+    d.server.on("GET", kChatPath, Reply::ok(aiChat(13, 5)).held());
     d.server.on("GET", kChatPath, Reply::ok(aiChat(14, 7)));
     d.server.on("POST", kSendPath, Reply::ok());
     d.openChat();
     QTRY_VERIFY(d.list());
     chooseText(d.selector(), u"aiSessionSelector"_s, u"Hội thoại mới"_s);
-    QTRY_COMPARE(d.count("GET", kChatPath), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     d.selector()->setCurrentIndex(2);
     QMetaObject::invokeMethod(d.selector(), "activated", Q_ARG(int, 2));
     QTRY_COMPARE(d.count("GET", kChatPath), 3);
     QTRY_COMPARE(d.list()->count(), 7);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.list()->count(), 7);
     QCOMPARE(d.selector()->currentIndex(), 2);
     d.type(u"aiChatInput"_s, u"Tiếp tục"_s);

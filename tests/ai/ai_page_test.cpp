@@ -247,12 +247,14 @@ void AiPageTest::refusedSaveKeepsEverything()
     AiDesk d;
     d.server.on("GET", kDashboardPath, Reply::ok());
     d.server.on("GET", kSettingsPath, Reply::ok(aiSettings("1")));
-    d.server.on("POST", kSettingsPath, Reply::fail(u"Khóa không hợp lệ"_s).withDelay(200));
+    d.server.on("POST", kSettingsPath, Reply::fail(u"Khóa không hợp lệ"_s).held());
     d.open(2);
     QTRY_VERIFY(d.shown(u"aiSettingsCard"_s));
     d.type(u"aiApiKey"_s, u"sk-bad"_s);
     d.click(u"aiSave"_s);
-    QTRY_VERIFY(!d.shown<QAbstractButton>(u"aiSave"_s)->isEnabled());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(!d.shown<QAbstractButton>(u"aiSave"_s)->isEnabled());
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Khóa không hợp lệ"_s);
     QVERIFY(noticeIsError());
     QVERIFY(d.shown<QAbstractButton>(u"aiSave"_s)->isEnabled());

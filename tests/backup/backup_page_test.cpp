@@ -177,9 +177,12 @@ void BackupPageTest::statusesAndColours()
 void BackupPageTest::listWithoutStats()
 {
     BackupDesk d;
-    d.server.on("GET", kBackupDashboard, Reply::ok(json::object{}).withDelay(200));
+    d.server.on("GET", kBackupDashboard, Reply::ok(json::object{}).held());
     d.open(0);
     QVERIFY(d.shown(u"loadingSpinner"_s));
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.shown(u"loadingSpinner"_s));
+    d.server.release();
     QTRY_VERIFY(d.shown(u"backupTable"_s));
     QVERIFY(d.shown(u"statTotal"_s)->accessibleName().endsWith(u": 0"_s));
     QVERIFY(d.shown(u"statSize"_s)->accessibleName().endsWith(u": 0 B"_s));
@@ -248,15 +251,17 @@ void BackupPageTest::downloadDisablesTheList()
     json::array rows{backupRow(5, "a.sql.gz", "completed"), backupRow(6, "b.sql.gz", "completed")};
     d.server.on("GET", kBackupDashboard, Reply::ok(backupDashboard(rows)));
     d.server.on("GET", u"/api/v1/backup/6/download"_s,
-                Reply::fail(u"Không tìm thấy file"_s, 404).withDelay(400));
+                Reply::fail(u"Không tìm thấy file"_s, 404).held());
     d.open(0);
     QTRY_COMPARE(d.shownCount(u"downloadBackup"_s), 2);
     d.click(u"downloadBackup"_s, 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QTRY_VERIFY(d.shown(u"downloadProgress"_s));
     QCOMPARE(d.shownCount(u"downloadBackup"_s), 1);
     QVERIFY(!d.shown<QAbstractButton>(u"downloadBackup"_s)->isEnabled());
     for (int i = 0; i < 2; ++i)
         QVERIFY(!d.shown<QAbstractButton>(u"deleteBackup"_s, i)->isEnabled());
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Không tìm thấy file"_s);
     QTRY_COMPARE(d.shownCount(u"downloadBackup"_s), 2);
     QVERIFY(!d.shown(u"downloadProgress"_s));
@@ -320,18 +325,19 @@ void BackupPageTest::startSwitchesToTheList()
 {
     BackupDesk d;
     d.server.on("GET", kBackupDashboard, Reply::ok(backupDashboard(json::array{})));
-    d.server.on("POST", kBackupRun,
-                Reply::ok(json::object{{"filename", "db_10.sql.gz"}}).withDelay(300));
+    d.server.on("POST", kBackupRun, Reply::ok(json::object{{"filename", "db_10.sql.gz"}}).held());
     d.open(1);
     QTRY_VERIFY(d.shown(u"runBackup"_s));
     QTRY_COMPARE(d.server.requestsTo("GET", kBackupDashboard).size(), 1);
     chooseText(d.shown<QComboBox>(u"backupType"_s), u"backupType"_s, u"Database Only"_s);
     d.click(u"runBackup"_s);
-    QTRY_VERIFY(d.page->running());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.page->running());
     QTRY_VERIFY(d.shown<WebButton>(u"runBackup"_s));
     auto *busy = d.shown<WebButton>(u"runBackup"_s);
     QVERIFY(!busy->isEnabled());
     QCOMPARE(busy->text(), u"Đang chạy…"_s);
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Đã tạo backup: db_10.sql.gz"_s);
     QCOMPARE(d.page->tab(), 0);
     QTRY_COMPARE(d.server.requestsTo("GET", kBackupDashboard).size(), 2);

@@ -237,14 +237,16 @@ void ActivitiesFormTest::dateAndTimePickers()
 void ActivitiesFormTest::refusedSaveKeepsValuesAndIgnoresEscapeMeanwhile()
 {
     ActivityFormFixture f;
-    f.server.on("POST", kActivities, Reply::fail(u"Không lưu được hoạt động"_s).withDelay(400));
+    f.server.on("POST", kActivities, Reply::fail(u"Không lưu được hoạt động"_s).held());
     auto out = f.open(json::object{{"type", "contact"}, {"id", 31}, {"name", "Phạm Thu Hà"}});
     f.subject()->setText(u"Gửi báo giá"_s);
     f.press(u"activityFormSave"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kActivities).size(), 1);
     QVERIFY(!f.find<QAbstractButton>(u"activityFormCancel"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Không lưu được hoạt động"_s);
     QVERIFY(f.form->isVisible());
     QTRY_VERIFY(f.find<QAbstractButton>(u"activityFormSave"_s) &&

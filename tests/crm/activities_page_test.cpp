@@ -4,6 +4,7 @@
 #include "core/web_table.h"
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/crm_detail_parts.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -255,12 +256,14 @@ void ActivitiesPageTest::olderAnswerIsDropped()
     ActivitiesFixture f;
     json::object older = activityRow(1);
     older["subject"] = "Cũ";
-    f.server.on("GET", kActivities, pageReply(json::array{older}, 1).withDelay(500));
+    f.server.on("GET", kActivities, pageReply(json::array{older}, 1).held());
     f.server.on("GET", kActivities, pageReply(json::array{activityRow(2)}, 1));
-    QTRY_COMPARE(f.lists().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.choose(u"typeFilter"_s, u"Gọi điện"_s);
     QTRY_VERIFY(f.table());
-    letTimePass(std::chrono::milliseconds(700));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.table()->rowCount(), 1);
     bool newer = false;
     for (QLabel *l : f.table()->findChildren<QLabel *>())

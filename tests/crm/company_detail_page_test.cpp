@@ -341,16 +341,18 @@ void CompanyDetailPageTest::deleteFromTheListClosesAndReloads()
 void CompanyDetailPageTest::aRunningDeleteHoldsEditAndDelete()
 {
     CompanyDetailFixture f;
-    f.server.on("DELETE", kCompany, Reply::fail(u"Công ty còn hóa đơn"_s).withDelay(300));
+    f.server.on("DELETE", kCompany, Reply::fail(u"Công ty còn hóa đơn"_s).held());
     f.press(u"deleteButton"_s);
     QDialog *confirm = f.awaitDialog(u"confirmDialog"_s);
     pressButton(confirm->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
-    QTRY_COMPARE(f.server.requestsTo("DELETE", kCompany).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("DELETE", kCompany).size(), 1);
     // While it runs neither a second delete nor an edit of the same company can start.
     QVERIFY(!f.button(u"deleteButton"_s)->isEnabled());
     QVERIFY(!f.button(u"editButton"_s)->isEnabled());
     QTest::mouseClick(f.button(u"deleteButton"_s), Qt::LeftButton);
     QVERIFY(!f.dialog(u"confirmDialog"_s));
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Công ty còn hóa đơn"_s);
     QTRY_VERIFY(f.button(u"deleteButton"_s)->isEnabled() && f.button(u"editButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("DELETE", kCompany).size(), 1);

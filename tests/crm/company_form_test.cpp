@@ -147,15 +147,17 @@ void CompanyFormTest::escapeIgnoredWhileSaving()
 {
     FormFixture f;
     f.server.on("GET", kLookups, staffReply());
-    f.server.on("POST", kCompanies, Reply::ok(json::object{{"id", 46}}).withDelay(600));
+    f.server.on("POST", kCompanies, Reply::ok(json::object{{"id", 46}}).held());
     auto out = f.open();
     f.field("name")->setText(u"Hải Vân"_s);
     f.save();
     QTRY_COMPARE(f.server.requestsTo("POST", kCompanies).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     f.form->reject();
     QVERIFY(f.form->isVisible());
     QVERIFY(!f.form->findChild<QAbstractButton *>(u"companyFormCancel"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(out->value);
     QVERIFY(*out->value);
 }

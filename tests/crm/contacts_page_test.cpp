@@ -1,10 +1,11 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contacts_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -229,7 +230,7 @@ void ContactsPageTest::detailPageReportsBack()
     QTRY_VERIFY(f.stack->pushedPages().isEmpty());
     if (edited)
         QTRY_COMPARE(f.lists().size(), 2);
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), edited ? 2 : 1);
 }
 
@@ -267,13 +268,15 @@ void ContactsPageTest::deleteAfterConfirmation()
 void ContactsPageTest::olderAnswerIsDropped()
 {
     ContactsFixture f;
-    f.server.on("GET", kContacts, pageReply(json::array{contactRow(1, "Cũ")}, 1).withDelay(500));
+    f.server.on("GET", kContacts, pageReply(json::array{contactRow(1, "Cũ")}, 1).held());
     f.server.on("GET", kContacts, pageReply(json::array{contactRow(2, "Mới")}, 1));
-    QTRY_COMPARE(f.lists().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.search(u"Mới"_s);
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"Mới"_s);
-    letTimePass(std::chrono::milliseconds(700));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.table()->cellText(0, 0), u"Mới"_s);
 }
 

@@ -185,13 +185,15 @@ void ContractDetailTest::missingPartsAndNoRights()
 void ContractDetailTest::sendNotifiesReloadsAndYieldsTrue()
 {
     ContractDetailFixture f(Reply::ok(contractDetail(0, 0)), kContractRights,
-                            Reply::ok(contractDetail(0, 1)).withDelay(200));
-    f.server.on("POST", kContract + u"/send"_s, Reply::ok(json::object{}).withDelay(300));
+                            Reply::ok(contractDetail(0, 1)));
+    f.server.on("POST", kContract + u"/send"_s, Reply::ok(json::object{}).held());
     QVERIFY(f.badge(u"sentBadge"_s).isEmpty());
     pressButton(f.button(u"sendButton"_s), u"sendButton"_s);
     // One write at a time: the other actions wait for the send.
-    QTRY_VERIFY(!f.button(u"sendButton"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.button(u"sendButton"_s)->isEnabled());
     QVERIFY(!f.button(u"editButton"_s)->isEnabled() && !f.button(u"deleteButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã gửi hợp đồng cho khách hàng."_s);
     QTRY_COMPARE(f.badge(u"sentBadge"_s), u"Đã gửi"_s);
     QCOMPARE(f.server.requestsTo("GET", kContract).size(), 2);

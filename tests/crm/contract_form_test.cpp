@@ -217,7 +217,7 @@ void ContractFormTest::refusalKeepsTheFormAndSavingCannotBeDismissed()
 {
     ContractFormFixture f;
     f.server.on("PATCH", kContracts + u"/4"_s, Reply::fail(u"Ngày kết thúc không hợp lệ"_s));
-    f.server.on("PATCH", kContracts + u"/4"_s, Reply::ok(json::object{{"id", 4}}).withDelay(300));
+    f.server.on("PATCH", kContracts + u"/4"_s, Reply::ok(json::object{{"id", 4}}).held());
     auto out = f.open(contractRecord(4));
     f.edit(u"contractSubject"_s)->setText(u"Phân bổ phòng 2027"_s);
     f.save();
@@ -230,9 +230,11 @@ void ContractFormTest::refusalKeepsTheFormAndSavingCannotBeDismissed()
     f.save();
     QTRY_VERIFY(!f.find<QAbstractButton>(u"contractFormSave"_s)->isEnabled());
     QVERIFY(!f.find<QAbstractButton>(u"contractFormCancel"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     f.form->reject();
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_VERIFY(out->value);
     QCOMPARE(f.server.requestsTo("PATCH", kContracts + u"/4"_s).size(), 2);
 }

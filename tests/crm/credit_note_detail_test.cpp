@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -336,7 +336,7 @@ void CreditNoteDetailTest::amountsThatSendNothing()
         pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     }
     QTRY_VERIFY(!f.dialog(u"applyDialog"_s));
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("POST", kNote + u"/apply"_s).isEmpty());
     QCOMPARE(noticeText(), QString());
     f.leave();
@@ -389,12 +389,14 @@ void CreditNoteDetailTest::applyReloadsAndHidesTheActionAtZero()
         {"applied_at", "2026-12-15"}, {"invoice_number", "INV-12"}, {"amount", 1551250}});
     NoteDetailFixture f(Reply::ok(noteDetail()), kNoteRights, Reply::ok(after));
     f.server.on("GET", kNoteInvoices, pageReply(noteInvoices(), 6));
-    f.server.on("POST", kNote + u"/apply"_s, Reply::ok(json::object{}).withDelay(400));
+    f.server.on("POST", kNote + u"/apply"_s, Reply::ok(json::object{}).held());
     QDialog *amount = f.pickInvoice(u"#INV-12 — Lê Văn Hùng (2500000.50)"_s);
     pressButton(amount->findChild<QAbstractButton *>(u"applyDialogSave"_s), u"applyDialogSave"_s);
     // One action at a time: while the application is sent no other write can start.
-    QTRY_VERIFY(!f.button(u"applyButton"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.button(u"applyButton"_s)->isEnabled());
     QVERIFY(!f.button(u"editButton"_s)->isEnabled() && !f.button(u"deleteButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã áp dụng vào hóa đơn."_s);
     QVERIFY(!noticeIsError());
     QTRY_COMPARE(f.server.requestsTo("GET", kNote).size(), 2);

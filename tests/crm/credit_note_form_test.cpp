@@ -195,7 +195,7 @@ void CreditNoteFormTest::emptyLinesOpenOneLineAndARefusalKeepsTheForm()
 {
     CreditNoteFormFixture f;
     f.server.on("PATCH", kCreditNotes + u"/4"_s, Reply::fail(u"Phiếu đã đóng"_s));
-    f.server.on("PATCH", kCreditNotes + u"/4"_s, Reply::ok(json::object{{"id", 4}}).withDelay(300));
+    f.server.on("PATCH", kCreditNotes + u"/4"_s, Reply::ok(json::object{{"id", 4}}).held());
     auto out = f.open(creditNoteRecord(4), json::object{{"items", json::array{}}});
     QCOMPARE(f.form->findChildren<QLineEdit *>(u"lineDescription"_s).size(), 1);
     f.save();
@@ -211,9 +211,11 @@ void CreditNoteFormTest::emptyLinesOpenOneLineAndARefusalKeepsTheForm()
     // While the second save runs the form cannot be dismissed.
     f.save();
     QTRY_VERIFY(!f.find<QAbstractButton>(u"creditNoteFormSave"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     f.form->reject();
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_VERIFY(out->value);
     QCOMPARE(f.server.requestsTo("PATCH", kCreditNotes + u"/4"_s).size(), 2);
 }

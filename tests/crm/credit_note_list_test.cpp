@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/notices.h"
 #include "core/web_table.h"
@@ -163,7 +163,7 @@ void CreditNoteListTest::chipsFilterAndAChangedDetailReloads()
     QTRY_VERIFY(f.table());
     tapTableRow(f.table(), 0);
     QTRY_COMPARE(f.opened, QList<qint64>{7});
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 2);
     f.detailChanged = true;
     QTRY_VERIFY(f.table());

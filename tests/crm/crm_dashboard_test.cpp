@@ -1,7 +1,8 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "support/client_wait.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>
@@ -82,15 +83,15 @@ private Q_SLOTS:
 void CrmDashboardTest::readsWhenFirstShown()
 {
     DashboardFixture f(Reply::ok(fullDashboard()));
-    QTest::qWait(50);
-    QVERIFY(f.server.requests().isEmpty());
+    roundTrip(f);
+    QVERIFY(f.server.requestsTo("GET", kDashboard).isEmpty());
     f.page->show();
     QVERIFY(!f.page->findChildren<QWidget *>(u"loadingSpinner"_s).isEmpty());
     QTRY_VERIFY(!f.figure(u"figureContacts"_s).isEmpty());
     f.page->hide();
     f.page->show();
-    QTest::qWait(50);
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requestsTo("GET", kDashboard).size(), 1);
 }
 
 void CrmDashboardTest::figuresAndLists()

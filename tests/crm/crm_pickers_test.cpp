@@ -2,6 +2,7 @@
 
 #include "core/form_guards.h"
 #include "modules/crm/crm_pickers.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -275,15 +276,17 @@ void CrmPickersTest::olderAnswerNeverReplacesNewer()
         if (r.queryValue(u"q"_s).isEmpty())
             return (olderFails ? Reply::fail(u"Máy chủ bận"_s, 500)
                                : pickAnswer(pickerRows({{1, "Cũ"}})))
-                .withDelay(1200);
+                .held();
         return pickAnswer(pickerRows({{2, "Mới"}}));
     });
     auto out = w.start(showCompanyPicker(&w.window, w.repo));
     QTRY_VERIFY(w.dialog(u"recordPicker"_s));
     QDialog *d = w.dialog(u"recordPicker"_s);
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     d->findChild<QLineEdit *>(u"pickerSearch"_s)->setText(u"M"_s);
     QTRY_COMPARE(rowNames(d), QStringList{u"Mới"_s});
-    letTimePass(1500ms);
+    w.server.release();
+    QTRY_VERIFY(noAnswerOut(w.api));
     QCOMPARE(rowNames(d), QStringList{u"Mới"_s});
     QVERIFY(CrmWindow::shown<QLabel>(d, u"pickerError"_s).isEmpty());
 }

@@ -127,16 +127,18 @@ void CrmSettingsPageTest::saveSendsWhatIsTypedAndReloads()
     json::value missing = settingsAnswer();
     missing.as_object()["settings"].as_object()["default_currency_id"] = 9;
     SettingsFixture f(kSettingsManage, std::move(missing));
-    f.server.on("PUT", kSettings, Reply::ok(json::object{}).withDelay(150));
+    f.server.on("PUT", kSettings, Reply::ok(json::object{}).held());
     QTRY_VERIFY(f.statuses());
     // A stored currency the list lacks shows nothing and is sent back as it was.
     QCOMPARE(f.find<QComboBox>(u"crmSettingsCurrency"_s)->currentIndex(), -1);
     f.find<QLineEdit>(u"crmSettingsPrefix"_s)->setText(u" INV/ "_s);
     f.find<QPlainTextEdit>(u"crmSettingsTerms"_s)->setPlainText(u"  30 ngày  "_s);
     f.press(u"crmSettingsSave"_s);
-    QTRY_VERIFY(f.find<WebButton>(u"crmSettingsSave"_s) &&
-                !f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.find<WebButton>(u"crmSettingsSave"_s) &&
+            !f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
     QCOMPARE(f.find<WebButton>(u"crmSettingsSave"_s)->text(), u"Đang lưu…"_s);
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt CRM."_s);
     const auto puts = f.server.requestsTo("PUT", kSettings);
     QCOMPARE(puts.size(), 1);

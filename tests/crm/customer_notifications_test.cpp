@@ -4,6 +4,7 @@
 #include "core/web_button.h"
 #include "modules/crm/notifications/contact_search_field.h"
 #include "modules/crm/notifications/notifications_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QLineEdit>
@@ -237,12 +238,13 @@ void CustomerNotificationsTest::aTemplateHidesTheTextsButSendsThem()
 void CustomerNotificationsTest::noCountWhileThePreviewIsPendingOrFailed()
 {
     NtfFixture f(kNtfSend, {Reply::ok(json::object{{"with_email", 12}, {"count", 15}}),
-                            Reply::ok(json::object{{"with_email", 900}, {"count", 950}}).never(),
+                            Reply::ok(json::object{{"with_email", 900}, {"count", 950}}).held(),
                             Reply::fail(u"Lỗi"_s, 500)});
     QTRY_VERIFY(f.find<QLabel>(u"ntfReach"_s));
     f.audience("all");
     QTRY_COMPARE(f.previews().size(), 2);
     // The count of the audience before is not shown while this one's is on the way.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(!f.find<QLabel>(u"ntfReach"_s));
     pressButton(f.find<QAbstractButton>(u"ntf-send"_s), u"ntf-send"_s);
     QTRY_COMPARE(f.question(), u"Xác nhận gửi thông báo?"_s);
@@ -251,7 +253,9 @@ void CustomerNotificationsTest::noCountWhileThePreviewIsPendingOrFailed()
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     f.audience("custom");
     QTRY_COMPARE(f.previews().size(), 3);
-    QTest::qWait(100);
+    // The count for "all" comes after this audience's failure.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.find<QLabel>(u"ntfReach"_s));
     QCOMPARE(f.sent(), QString());
     f.server.expectUnscripted();
@@ -273,19 +277,23 @@ void CustomerNotificationsTest::sendPressedAgainSendsOnce()
 {
     NtfFixture f;
     const QString log = kNtf + u"/log"_s;
-    f.server.on("GET", log, pageReply(json::array{ntfLogRow("an@x.vn", "sent")}, 1).withDelay(300));
-    f.server.on("POST", kNtf + u"/send"_s, Reply::ok(json::object{}).withDelay(300));
+    f.server.on("GET", log, pageReply(json::array{ntfLogRow("an@x.vn", "sent")}, 1).held());
+    f.server.on("POST", kNtf + u"/send"_s, Reply::ok(json::object{}).held());
     QTRY_VERIFY(f.find<QAbstractButton>(u"ntf-send"_s) &&
                 f.find<QAbstractButton>(u"ntf-send"_s)->isEnabled());
     QAbstractButton *send = f.find<QAbstractButton>(u"ntf-send"_s);
     QTest::mouseClick(send, Qt::LeftButton);
     f.confirm();
-    QTRY_COMPARE(f.server.requestsTo("POST", kNtf + u"/send"_s).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("POST", kNtf + u"/send"_s).size(), 1);
     QTest::mouseClick(send, Qt::LeftButton);
     const qsizetype logs = f.server.requestsTo("GET", log).size();
+    f.server.release();
     QTRY_VERIFY(f.server.requestsTo("GET", log).size() > logs);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::mouseClick(send, Qt::LeftButton);
     QVERIFY(!f.dialog(u"confirmDialog"_s));
+    f.server.release();
     QTRY_VERIFY(send->isEnabled());
     QCOMPARE(f.server.requestsTo("POST", kNtf + u"/send"_s).size(), 1);
 }
@@ -293,17 +301,19 @@ void CustomerNotificationsTest::sendPressedAgainSendsOnce()
 void CustomerNotificationsTest::olderSearchAnswersAreDropped()
 {
     NtfFixture f(kNtfSend, {},
-                 {ntfPicked(json::array{ntfContact(1, "Chậm")}).withDelay(400),
+                 {ntfPicked(json::array{ntfContact(1, "Chậm")}).held(),
                   ntfPicked(json::array{ntfContact(2, "Nhanh")})});
     QTRY_VERIFY(f.find<ContactSearchField>(u"contactSearchField"_s));
     auto *search = f.find<ContactSearchField>(u"contactSearchField"_s);
     search->field()->setText(u"c"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kPick).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     search->field()->setText(u"  nh "_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kPick).size(), 2);
     QCOMPARE(f.server.requestsTo("GET", kPick).last().queryValue(u"q"_s), u"nh"_s);
     QTRY_COMPARE(search->suggestions()->count(), 1);
-    QTest::qWait(500);
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(search->suggestions()->item(0)->text(), u"Nhanh"_s);
     // An empty text asks nothing and offers nothing.
     search->field()->setText(u"   "_s);

@@ -201,7 +201,7 @@ void EstimateDetailTest::showsLinesFiguresAndHeader()
 void EstimateDetailTest::conversionNamesTheInvoiceReloadsAndYieldsTrue()
 {
     EstimateDetailFixture f(Reply::ok(estimateDetail()), kEstimateRights,
-                            Reply::ok(estimateDetail(3, 1, 88)).withDelay(300));
+                            Reply::ok(estimateDetail(3, 1, 88)));
     f.server.on("POST", kEstimate + u"/convert"_s, Reply::ok(json::object{{"invoice_id", 88}}));
     pressButton(f.button(u"convertButton"_s), u"convertButton"_s);
     QDialog *question = nullptr;

@@ -207,7 +207,7 @@ void EstimateFormTest::detailRecordWinsAndSavingCannotBeDismissed()
 {
     EstimateFormFixture f;
     f.server.on("PATCH", kEstimates + u"/9"_s,
-                Reply::ok(json::object{{"id", 9}, {"number", "EST-0009"}}).withDelay(400));
+                Reply::ok(json::object{{"id", 9}, {"number", "EST-0009"}}).held());
     json::object stored = estimateRow("2027-01-15");
     stored["reference_no"] = "PO-78";
     stored["id"] = 99; // the caller's id is the one written to
@@ -218,9 +218,11 @@ void EstimateFormTest::detailRecordWinsAndSavingCannotBeDismissed()
     f.save();
     QTRY_VERIFY(!f.button(u"estimateFormSave"_s)->isEnabled());
     QVERIFY(!f.button(u"estimateFormCancel"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     f.form->reject();
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_VERIFY(out->value);
     QCOMPARE(f.server.requestsTo("PATCH", kEstimates + u"/9"_s).size(), 1);
     const json::value body = *f.server.requestsTo("PATCH", kEstimates + u"/9"_s).at(0).json;

@@ -220,7 +220,7 @@ void ExpenseFormTest::refusalKeepsWhatWasTyped()
 {
     ExpenseFormFixture f;
     f.server.on("PATCH", kExpenses + u"/5"_s, Reply::fail(u"Số tiền không hợp lệ"_s));
-    f.server.on("PATCH", kExpenses + u"/5"_s, Reply::ok(json::object{{"id", 5}}).withDelay(300));
+    f.server.on("PATCH", kExpenses + u"/5"_s, Reply::ok(json::object{{"id", 5}}).held());
     auto out = f.open(expenseRecord());
     f.edit(u"expenseAmount"_s)->setText(u"-1"_s);
     f.save();
@@ -230,8 +230,10 @@ void ExpenseFormTest::refusalKeepsWhatWasTyped()
     QTRY_VERIFY(f.find<QAbstractButton>(u"expenseFormSave"_s)->isEnabled());
     f.save();
     QTRY_VERIFY(!f.find<QAbstractButton>(u"expenseFormSave"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_VERIFY(out->value);
 }
 

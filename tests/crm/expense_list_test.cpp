@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/notices.h"
 #include "core/web_table.h"
@@ -232,7 +232,7 @@ void ExpenseListTest::rowTapWithoutTheRightDoesNothing()
     QTRY_VERIFY(f.table());
     QTRY_COMPARE(f.categories()->count(), 2);
     tapTableRow(f.table(), 0);
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QVERIFY(!f.dialog(u"expenseForm"_s));
     QVERIFY(f.server.requestsTo("GET", kExpenseList + u"/1"_s).isEmpty());
     QVERIFY(CrmWindow::shown(f.page, u"editRowButton"_s).isEmpty());

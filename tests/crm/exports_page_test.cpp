@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/crm/exports/exports_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QLineEdit>
@@ -152,15 +153,14 @@ private Q_SLOTS:
 
 void ExportsPageTest::onlyPermittedPartsAreAsked()
 {
+    // Opened first: what it would ask is out before the other page's list has come.
+    ExportsFixture none(QStringList{});
     ExportsFixture f({u"exports.logs.view"_s});
     QTRY_VERIFY(f.find<WebTable>(u"exportLogTable"_s));
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.logLoads().first().query, (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}}));
     QVERIFY(!f.find<QWidget>(u"exportCreateCard"_s));
     QVERIFY(!f.find<QWidget>(u"exportStats"_s));
-
-    ExportsFixture none(QStringList{});
-    QTest::qWait(100);
     QCOMPARE(none.server.requests().size(), 0);
 }
 
@@ -265,11 +265,13 @@ void ExportsPageTest::pager()
 void ExportsPageTest::exportSavesTheFileAndReloads()
 {
     ExportsFixture f;
-    f.server.on("POST", kExports, Reply::ok(json::object{{"csv", "id,name\n1,An"}}).withDelay(100));
+    f.server.on("POST", kExports, Reply::ok(json::object{{"csv", "id,name\n1,An"}}).held());
     QTRY_VERIFY(f.find<QAbstractButton>(u"exportRun"_s));
     pressButton(f.find<QAbstractButton>(u"exportRun"_s), u"exportRun"_s);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_COMPARE(f.textOf(u"exportRun"_s), u"Đang xuất…"_s);
     QVERIFY(!f.find<WebButton>(u"exportRun"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã lưu /home/lan/Downloads/download.csv"_s);
     QCOMPARE(f.saved->size(), 1);
     QCOMPARE(f.saved->first().name, u"download.csv"_s);
@@ -332,8 +334,7 @@ void ExportsPageTest::anOlderLoadNeverReplacesANewerOne()
 {
     CrmWindow w;
     w.server.on("GET", kExports, pageReply(json::array{logRow(1, "completed", true)}, 1));
-    w.server.on("GET", kExports,
-                pageReply(json::array{logRow(7, "completed", true)}, 1).withDelay(400));
+    w.server.on("GET", kExports, pageReply(json::array{logRow(7, "completed", true)}, 1).held());
     w.server.on("GET", kExports, pageReply(json::array{logRow(8, "pending", true)}, 1));
     auto *layout = new QVBoxLayout(&w.window);
     auto *page = new ExportsPage(ModuleContext({}, {u"exports.logs.view"_s}),
@@ -342,7 +343,7 @@ void ExportsPageTest::anOlderLoadNeverReplacesANewerOne()
     QTRY_VERIFY(visibleTable(page, u"exportLogTable"_s));
     auto *reload = page->findChild<QAbstractButton *>(u"exportsReload"_s);
     pressButton(reload, u"exportsReload"_s); // slow answer
-    QTRY_COMPARE(w.server.requestsTo("GET", kExports).size(), 2);
+    QTRY_COMPARE(w.server.heldAnswers(), 1);
     pressButton(reload, u"exportsReload"_s); // fast answer
     // Each answer rebuilds the table: it is looked up again at every reading.
     const auto firstId = [page] {
@@ -350,7 +351,9 @@ void ExportsPageTest::anOlderLoadNeverReplacesANewerOne()
         return table ? table->cellText(0, 0) : QString();
     };
     QTRY_COMPARE(firstId(), u"8"_s);
-    QTest::qWait(600);
+    // The older answer comes last.
+    w.server.release();
+    QTRY_VERIFY(noAnswerOut(w.api));
     QCOMPARE(firstId(), u"8"_s);
 }
 

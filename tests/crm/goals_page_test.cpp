@@ -2,6 +2,7 @@
 
 #include "modules/crm/goals/goal_check_in.h"
 #include "modules/crm/goals/goals_page.h"
+#include "support/client_wait.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,12 +81,14 @@ private Q_SLOTS:
 void GoalsPageTest::lookupsAndFirstPageTogether()
 {
     GoalsWindow f;
-    f.server.on("GET", kLookups, Reply::ok(goalLookups()).withDelay(1500));
+    f.server.on("GET", kLookups, Reply::ok(goalLookups()).held());
     f.server.on("GET", kGoals, pageReply(json::array{goalRow(1)}, 1));
     // The list does not wait for the lookups.
     QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
     QVERIFY(!f.page->hasLookups());
+    f.server.release();
     QTRY_VERIFY(f.page->hasLookups());
     QCOMPARE(f.table()->cellText(0, 1), u"Trần Thị Mai"_s);
     QCOMPARE(f.table()->cellText(0, 3), u"Đang thực hiện"_s);
@@ -99,10 +102,12 @@ void GoalsPageTest::lookupsAndFirstPageTogether()
 void GoalsPageTest::createWaitsForLookups()
 {
     GoalsWindow f;
-    f.server.on("GET", kLookups, Reply::ok(goalLookups()).withDelay(300));
+    f.server.on("GET", kLookups, Reply::ok(goalLookups()).held());
     f.server.on("GET", kGoals, pageReply(json::array{}, 0));
     QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(!f.button(u"addGoalButton"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.button(u"addGoalButton"_s)->isEnabled());
     f.server.on("POST", kGoals, Reply::ok(json::object{{"id", 9}}));
     f.press(u"addGoalButton"_s);
@@ -118,9 +123,12 @@ void GoalsPageTest::createWaitsForLookups()
 void GoalsPageTest::failedLookupsDisableCreateForTheVisit()
 {
     GoalsWindow f;
-    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s).withDelay(150));
+    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s).held());
     f.server.on("GET", kGoals, pageReply(json::array{goalRow(3)}, 1));
     f.server.on("GET", kGoals + u"/3"_s, Reply::ok(json::object{{"goal", goalRow(3)}}));
+    QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    f.server.release();
     // The lookups' failure shows above the list that came first, as a failed load does.
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tải được danh mục"_s);
     QVERIFY(f.table());
@@ -137,7 +145,7 @@ void GoalsPageTest::failedLookupsDisableCreateForTheVisit()
     QVERIFY(f.cell(0, 5));
     f.press(u"editGoalButton"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kGoals + u"/3"_s).size(), 1);
-    QTest::qWait(50);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.dialog(u"goalForm"_s));
 }
 
@@ -305,8 +313,11 @@ void GoalsPageTest::checkInCancelledSendsNothing()
         // Gone once its wait has ended: the next check-in can start.
         QTRY_VERIFY(!dialog);
     }
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
+    // Only the reload pressed now loads the list again.
+    f.press(u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
     QVERIFY(noticeText().isEmpty());
 }
 

@@ -1,9 +1,10 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -519,7 +520,7 @@ void InvoiceDetailTest::badAnswersNeverCrash()
     QCOMPARE(f.page()->findChild<WebTable *>(u"itemsTable"_s)->cellText(0, 1), u"0.00"_s);
     // Without an invoice id no action sends anything.
     f.press(u"sendButton"_s);
-    QTest::qWait(50);
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("POST", u"/api/v1/crm/invoices/0/send"_s).isEmpty());
 }
 

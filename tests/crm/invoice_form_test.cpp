@@ -245,14 +245,16 @@ void InvoiceFormTest::savingCannotBeDismissed()
 {
     InvoiceFormFixture f;
     f.server.on("PATCH", kInvoices + u"/7"_s,
-                Reply::ok(json::object{{"id", 7}, {"number", "INV-7"}}).withDelay(400));
+                Reply::ok(json::object{{"id", 7}, {"number", "INV-7"}}).held());
     auto out = f.open(formLookups(), storedRow(), json::object{});
     f.save();
     QTRY_VERIFY(!f.button(u"invoiceFormSave"_s)->isEnabled());
     QVERIFY(!f.button(u"invoiceFormCancel"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     f.form->reject();
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_VERIFY(out->value);
     QCOMPARE(asStr(member(*(*out->value).saved, "number")), u"INV-7"_s);
     QCOMPARE(f.server.requestsTo("PATCH", kInvoices + u"/7"_s).size(), 1);

@@ -3,6 +3,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/invoices_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -116,28 +117,40 @@ private Q_SLOTS:
 void InvoicesPageTest::opensWithLookupsAndListAndCountsChips()
 {
     InvoicesFixture f;
-    f.server.on("GET", kLookups, lookupsReply().withDelay(300));
-    f.server.on("GET", kInvoices, invoicesReply(invoiceRows(2), 2).withDelay(100));
+    f.server.on("GET", kLookups, lookupsReply().held());
+    f.server.on("GET", kInvoices, invoicesReply(invoiceRows(2), 2).held());
     f.open();
-    QTRY_COMPARE(f.server.requests().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 2);
+    QCOMPARE(f.server.requests().size(), 2);
     QCOMPARE(f.server.requests().at(0).path, kLookups);
     QCOMPARE(f.server.requests().at(1).path, kInvoices);
     QCOMPARE(f.server.requests().at(1).query,
              (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}}));
     // Before the first answer: counts of 0 and the create button shown but disabled.
+    QTRY_VERIFY(f.button(u"status-1"_s) && f.button(u"addInvoiceButton"_s));
     QCOMPARE(f.button(u"status-1"_s)->text(), u"Chưa thanh toán (0)"_s);
-    QVERIFY(f.button(u"addInvoiceButton"_s) && !f.button(u"addInvoiceButton"_s)->isEnabled());
-    QTRY_VERIFY(f.table());
-    QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled()); // lookups still on the way
+    QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled());
+    f.server.release();
+    QTRY_VERIFY(f.table() && f.button(u"addInvoiceButton"_s)->isEnabled());
+
+    // The list shows while the lookups are still on the way; creating waits for them.
+    InvoicesFixture g;
+    g.server.on("GET", kLookups, lookupsReply().held());
+    g.server.on("GET", kInvoices, invoicesReply(invoiceRows(2), 2));
+    g.open();
+    QTRY_VERIFY(g.table());
+    QCOMPARE(g.server.heldAnswers(), 1);
+    QVERIFY(!g.button(u"addInvoiceButton"_s)->isEnabled());
     QStringList chips;
     for (const char *code : {"0", "1", "4", "3", "5"})
-        chips << f.button(u"status-"_s + QString::fromLatin1(code))->text();
+        chips << g.button(u"status-"_s + QString::fromLatin1(code))->text();
     QCOMPARE(chips,
              (QStringList{u"Tất cả"_s, u"Chưa thanh toán (12)"_s, u"Thanh toán một phần (0)"_s,
                           u"Đã thanh toán (7)"_s, u"Đã hủy (2)"_s}));
-    QVERIFY(f.button(u"status-0"_s)->isChecked());
-    QTRY_VERIFY(f.button(u"addInvoiceButton"_s)->isEnabled());
-    QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
+    QVERIFY(g.button(u"status-0"_s)->isChecked());
+    g.server.release();
+    QTRY_VERIFY(g.button(u"addInvoiceButton"_s)->isEnabled());
+    QCOMPARE(g.server.requestsTo("GET", kLookups).size(), 1);
 }
 
 void InvoicesPageTest::pager_data()
@@ -279,9 +292,12 @@ void InvoicesPageTest::rightsOfferTheButtons()
 void InvoicesPageTest::failedLookupsReplaceTheBodyUntilAListLoads()
 {
     InvoicesFixture f;
-    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).withDelay(150));
+    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).held());
     f.server.on("GET", kInvoices, invoicesReply(invoiceRows(1), 1));
     f.open();
+    QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    f.server.release();
     // Told above the list that came first, as a failed load is.
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tải được danh mục"_s);
     QVERIFY(f.table());
@@ -308,11 +324,11 @@ void InvoicesPageTest::detailReloadsOnlyOnTrue()
     QTRY_VERIFY(f.table());
     tapTableRow(f.table(), 2);
     QTRY_COMPARE(f.opened, QList<qint64>{3});
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
     f.openedChanged = true;
     tapTableRow(f.table(), 0);
     QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
 }
 
 void InvoicesPageTest::failedReadBeforeEditIsShown()
@@ -366,14 +382,16 @@ void InvoicesPageTest::olderAnswerIsDropped()
 {
     InvoicesFixture f;
     f.server.on("GET", kLookups, lookupsReply());
-    f.server.on("GET", kInvoices, invoicesReply(invoiceRows(1), 1).withDelay(400));
+    f.server.on("GET", kInvoices, invoicesReply(invoiceRows(1), 1).held());
     f.server.on("GET", kInvoices, invoicesReply(invoiceRows(3), 3));
     f.open();
-    QTRY_COMPARE(f.lists().size(), 1);
-    pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QTest::mouseClick(f.button(u"reloadButton"_s), Qt::LeftButton);
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 3);
-    QTest::qWait(500);
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.table()->rowCount(), 3);
 }
 

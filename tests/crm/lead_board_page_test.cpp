@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -6,6 +6,7 @@
 #include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "support/client_wait.h"
 #include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -205,16 +206,18 @@ void LeadBoardPageTest::lateAnswerIsDropped()
     other["stages"].as_array().resize(1);
     f.boardFor = [other](const RecordedRequest &r) {
         if (r.queryValue(u"pipeline_id"_s) == u"1")
-            return Reply::ok(boardAnswer(1)).withDelay(400);
+            return Reply::ok(boardAnswer(1)).held();
         return Reply::ok(other);
     };
     pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
-    QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     auto *chooser = f.page->findChild<QComboBox *>(u"boardPipelineChooser"_s);
     chooser->setCurrentIndex(1);
     Q_EMIT chooser->activated(1);
     QTRY_COMPARE(f.page->columns().size(), 1);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.page->columns().size(), 1);
     QCOMPARE(f.page->chosenPipelineId(), 2);
 }
@@ -322,7 +325,7 @@ void LeadBoardPageTest::dragMovesToAnotherStage()
         QVERIFY(!noticeIsError());
     }
     QVERIFY(list->draggingIdentity().isEmpty());
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.loads(), 2);
     QCOMPARE(f.server.requestsTo("POST", path).size(), 1);
 }
@@ -365,8 +368,8 @@ void LeadBoardPageTest::ownColumnAndForeignDropsAreRefused()
         QApplication::sendEvent(own, &drop);
     });
     QVERIFY(!litOwn);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the board's and the round trip's
 }
 
 void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain_data()
@@ -393,7 +396,7 @@ void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain()
         stages[0].as_object()["leads"].as_array().erase(
             stages[0].as_object()["leads"].as_array().begin());
         stages[1].as_object()["leads"].as_array().push_back(lead);
-        return Reply::ok(moved).withDelay(400);
+        return reads == 2 ? Reply::ok(moved).held() : Reply::ok(moved);
     };
     QTRY_COMPARE(f.page->columns().size(), 3);
     const QString path = u"/api/v1/crm/pipeline/leads/101/stage"_s;
@@ -409,8 +412,10 @@ void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain()
     menu->close();
     quote->trigger();
     QTRY_VERIFY(noticeText().contains(u"có thể đã được lưu"_s));
-    QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.loads(), 2);
     QVERIFY(!f.column(u"stage-12"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.cards(u"stage-12"_s)->cards().size(), 1);
     QTRY_VERIFY(f.column(u"stage-12"_s)->isEnabled());
     QCOMPARE(f.cards(u"stage-11"_s)->cards().size(), 1);
@@ -606,7 +611,7 @@ void LeadBoardPageTest::openReloadsOnlyOnChange()
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).size(), 1);
     QTest::keyClick(detail, Qt::Key_Escape);
     QTRY_VERIFY(!f.stack->findChild<LeadDetailPage *>());
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.loads(), 1);
 }
 
@@ -635,8 +640,8 @@ void LeadBoardPageTest::badInputNeverCrashes()
                         {});
         QApplication::sendEvent(four, &drop);
     });
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the board's and the round trip's
 
     f.boardFor = [](const RecordedRequest &) {
         return Reply::ok(json::object{{"pipeline", json::object{{"id", 3}}}});

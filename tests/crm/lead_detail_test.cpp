@@ -6,6 +6,7 @@
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/leads/lead_detail_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -264,11 +265,12 @@ void LeadDetailTest::stageMoveMarksChangedAndReloads()
 void LeadDetailTest::secondActionWhileOneRunsSendsNothing()
 {
     LeadDetailFixture f;
-    f.server.on("POST", kLead + u"/won"_s, Reply::ok(json::object{}).withDelay(500));
+    f.server.on("POST", kLead + u"/won"_s, Reply::ok(json::object{}).held());
     f.answer = Reply::ok(detailData(leadRecord("won")));
     f.press(u"wonButton"_s);
     f.answerConfirm(true);
-    QTRY_COMPARE(f.posts("won"), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.posts("won"), 1);
     QVERIFY(f.page()->busy());
     // Every runner control is held back meanwhile; a tap on one does nothing.
     for (const QString &name : {u"wonButton"_s, u"lostButton"_s, u"assignButton"_s,
@@ -277,6 +279,7 @@ void LeadDetailTest::secondActionWhileOneRunsSendsNothing()
     QVERIFY(!f.chip(12)->isEnabled());
     QTest::mouseClick(f.button(u"wonButton"_s), Qt::LeftButton);
     QVERIFY(!f.dialog(u"confirmDialog"_s));
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đánh dấu thắng."_s);
     QTRY_VERIFY(!f.page()->busy());
     QTRY_VERIFY(f.offers(u"reopenButton"_s));
@@ -415,7 +418,7 @@ void LeadDetailTest::assignPickerAnswersTheKeyboard()
 {
     LeadDetailFixture f;
     f.server.on("GET", kLookups, lookupsReply());
-    f.server.on("POST", kLead + u"/assign"_s, Reply::ok(json::object{}).withDelay(250));
+    f.server.on("POST", kLead + u"/assign"_s, Reply::ok(json::object{}).held());
     const auto open = [&f] {
         f.press(u"assignButton"_s);
         QDialog *d = nullptr;
@@ -440,6 +443,9 @@ void LeadDetailTest::assignPickerAnswersTheKeyboard()
     QCOMPARE(entry->objectName(), u"staffChoice-3"_s);
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::keyClick(entry, Qt::Key_Return); // while the assignment runs
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.dialog(u"staffChoiceDialog"_s));
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"staffChoiceDialog"_s));
     QTRY_COMPARE(f.loads(), 2);
     QCOMPARE(f.posts("assign"), 1);
@@ -460,7 +466,8 @@ void LeadDetailTest::failedLookupsAreAskedAgain()
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
     form->reject();
     QTRY_VERIFY(!f.dialog(u"leadForm"_s));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(noAnswerOut(f.api));
 }
 
 void LeadDetailTest::convertThenShowsTheCrmNames()
@@ -554,7 +561,8 @@ void LeadDetailTest::demoLead()
     form->reject();
     // The dialog's waiter runs on from the event loop: let it end before the test does.
     QTRY_VERIFY(!w.dialog(u"leadForm"_s));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(noAnswerOut(w.api));
     for (const RecordedRequest &r : w.server.requests())
         QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }

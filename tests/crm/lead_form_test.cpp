@@ -387,7 +387,7 @@ void LeadFormTest::blankNameIsRefused()
 void LeadFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
 {
     LeadFormFixture f;
-    f.server.on("POST", kLeads, Reply::fail(u"Tên lead đã tồn tại"_s).withDelay(400));
+    f.server.on("POST", kLeads, Reply::fail(u"Tên lead đã tồn tại"_s).held());
     f.server.on("POST", kLeads, Reply::ok(json::object{{"id", 42}}));
     auto out = f.open();
     f.field("name")->setText(u"Hội nghị"_s);
@@ -399,8 +399,10 @@ void LeadFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
     QVERIFY(!f.find<QAbstractButton>(u"leadFormCancel"_s)->isEnabled());
     QVERIFY(!f.find<QAbstractButton>(u"leadFormSave"_s)->isEnabled());
     // Dismissing while the save runs changes nothing: the answer decides.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Tên lead đã tồn tại"_s);
     QVERIFY(noticeIsError());
     QTRY_VERIFY(f.find<QAbstractButton>(u"leadFormSave"_s)->isEnabled());

@@ -5,6 +5,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/payments_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -82,8 +83,13 @@ void PaymentsDemoTest::listsFiltersAndOpensAPaymentsInvoice()
     const qsizetype lists = f.server.requestsTo("GET", u"/api/v1/crm/payments"_s).size();
     QTest::keyClick(f.stack->currentPage(), Qt::Key_Escape);
     QTRY_VERIFY(qobject_cast<PaymentsPage *>(f.stack->currentPage()));
-    QTest::qWait(50);
-    QCOMPARE(f.server.requestsTo("GET", u"/api/v1/crm/payments"_s).size(), lists);
+    // Only the reload pressed now loads the list again.
+    pressButton(CrmWindow::shown(f.stack->currentPage(), u"reloadButton"_s).value(0),
+                u"reloadButton"_s);
+    QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/crm/payments"_s).size(), lists + 1);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.server.requestsTo("GET", u"/api/v1/crm/payments"_s).size(), lists + 1);
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 4);
     QVERIFY(f.allServed());
 }

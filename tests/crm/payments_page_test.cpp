@@ -4,6 +4,7 @@
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/payments_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -113,12 +114,14 @@ void PaymentsPageTest::opensWithTheTotalAndTheRows()
     PaymentsFixture f;
     json::array rows{paymentRow(1), paymentRow(2, "momo", nullptr, ""),
                      paymentRow(3, nullptr, "", nullptr), json::object{{"amount", "x"}}};
-    f.server.on("GET", kPayments, paymentsReply(rows, 4, 1, "2350.5").withDelay(200));
+    f.server.on("GET", kPayments, paymentsReply(rows, 4, 1, "2350.5").held());
     f.open();
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_COMPARE(f.total(), u"…"_s);
     QVERIFY(!f.table());
     QVERIFY(!visibleTexts(f.page, u"loadingSpinner"_s).isEmpty() ||
             f.page->findChild<QWidget *>(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_VERIFY(f.table());
     QCOMPARE(f.lists().size(), 1);
     QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}}));
@@ -204,8 +207,11 @@ void PaymentsPageTest::filtersSendOnlyWhatIsSetAndReturnToPageOne()
     picker->reject();
     QTRY_COMPARE(f.page->findChildren<QDialog *>(u"datePicker"_s).size(), 0);
     QCOMPARE(from->text(), u"2026-12-20"_s);
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 11);
+    // Only the reload pressed now loads the list again.
+    pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 12);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 12);
 }
 
 void PaymentsPageTest::failedLoadReplacesTheBodyUntilARetry()
@@ -255,9 +261,12 @@ void PaymentsPageTest::paymentDialogOpensItsInvoiceAboveTheList()
                 u"openInvoiceButton"_s);
     QTRY_COMPARE(f.opened, QList<qint64>{7});
     QVERIFY(!f.dialog(u"paymentDialog"_s));
-    // The invoice page yielded true, yet the list is not loaded again.
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
+    // The invoice page yielded true, yet the list is not loaded again: only the reload pressed
+    // now loads it.
+    pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
 }
 
 void PaymentsPageTest::failedOrIncompletePaymentReadsOpenNoDialog()
@@ -281,7 +290,7 @@ void PaymentsPageTest::failedOrIncompletePaymentReadsOpenNoDialog()
 
     tapTableRow(f.table(), 0); // without an invoice map
     QTRY_COMPARE(f.server.requestsTo("GET", kPayments + u"/5"_s).size(), 2);
-    QTest::qWait(50);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.dialog(u"paymentDialog"_s));
 
     tapTableRow(f.table(), 0); // an invoice without an id: no link

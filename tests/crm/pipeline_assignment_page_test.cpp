@@ -338,7 +338,7 @@ void PipelineAssignmentPageTest::toggleResendsTheLoadedRow()
 void PipelineAssignmentPageTest::distributeRotateAndDelete()
 {
     AssignmentFixture f;
-    f.server.on("POST", kRules + u"/distribute/2"_s, Reply::ok(json::object{}).withDelay(200));
+    f.server.on("POST", kRules + u"/distribute/2"_s, Reply::ok(json::object{}).held());
     f.server.on("POST", kRules + u"/distribute/1"_s, Reply::ok(json::object{{"distributed", 5}}));
     f.server.on("POST", kRules + u"/rotate"_s,
                 Reply::ok(json::object{{"rotated", 4}, {"skipped", "2"}}));
@@ -347,9 +347,11 @@ void PipelineAssignmentPageTest::distributeRotateAndDelete()
     // The pipeline's id goes in the path, without a question; no count reads as 0.
     pressButton(f.button(u"distributeButton"_s, 3), u"distributeButton"_s);
     // One write at a time: while it runs, no row button and no rotation can start another.
-    QTRY_VERIFY(!f.button(u"distributeButton"_s, 3)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.button(u"distributeButton"_s, 3)->isEnabled());
     QVERIFY(!f.button(u"ruleActive"_s, 0)->isEnabled());
     QVERIFY(!f.button(u"rotateButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã phân bổ 0 lead"_s);
     QCOMPARE(f.server.requestsTo("POST", kRules + u"/distribute/2"_s).size(), 1);
     QTRY_COMPARE(f.loads(), 2);
@@ -364,12 +366,11 @@ void PipelineAssignmentPageTest::distributeRotateAndDelete()
     // "Không" to the rotation sends nothing.
     pressButton(f.button(u"rotateButton"_s), u"rotateButton"_s);
     f.answerConfirm(false);
-    QTest::qWait(50);
-    QVERIFY(f.server.requestsTo("POST", kRules + u"/rotate"_s).isEmpty());
     pressButton(f.button(u"rotateButton"_s), u"rotateButton"_s);
     f.answerConfirm(true);
     QTRY_COMPARE(noticeText(), u"Đã xoay 4 lead, bỏ qua 2"_s);
     QTRY_COMPARE(f.loads(), 4);
+    QCOMPARE(f.server.requestsTo("POST", kRules + u"/rotate"_s).size(), 1);
 
     f.waitRows();
     pressButton(f.button(u"deleteRuleButton"_s, 0), u"deleteRuleButton"_s);

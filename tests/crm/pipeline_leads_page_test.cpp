@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -146,10 +147,11 @@ void PipelineLeadsPageTest::filterOptionsFollowTheLookups()
     QFETCH(bool, twoPipelines);
     QFETCH(QStringList, stages);
     LeadsFixture f;
-    f.server.on("GET", kLookups, Reply::ok(leadsLookups(twoPipelines)).withDelay(300));
+    f.server.on("GET", kLookups, Reply::ok(leadsLookups(twoPipelines)).held());
     f.server.on("GET", kLeads, pageReply(leadRows(2), 2));
     f.open();
     QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     // Before the lookups: only the "all" entries, and no creating.
     QCOMPARE(f.entries(u"leadStageFilter"_s), QStringList{u"Mọi giai đoạn"_s});
     QCOMPARE(f.entries(u"leadSourceFilter"_s), QStringList{u"Mọi nguồn"_s});
@@ -157,6 +159,7 @@ void PipelineLeadsPageTest::filterOptionsFollowTheLookups()
     QCOMPARE(f.entries(u"leadStatusFilter"_s),
              (QStringList{u"Mọi trạng thái"_s, u"Đang mở"_s, u"Thắng"_s, u"Thua"_s}));
     QVERIFY(!f.button(u"addLeadButton"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.button(u"addLeadButton"_s)->isEnabled());
     QCOMPARE(f.entries(u"leadStageFilter"_s), stages);
     QCOMPARE(f.entries(u"leadSourceFilter"_s),
@@ -265,11 +268,11 @@ void PipelineLeadsPageTest::rightsAndRowTaps()
     // A row tap opens the lead; only a true answer loads the list again.
     tapTableRow(f.table(), 2);
     QTRY_COMPARE(f.opened, QList<qint64>{3});
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
     f.openedChanged = true;
     tapTableRow(f.table(), 0);
     QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
     QCOMPARE(f.opened, (QList<qint64>{3, 1}));
 }
 
@@ -291,8 +294,6 @@ void PipelineLeadsPageTest::createAndEditThroughTheLeadForm()
     pressButton(f.dialog(u"leadForm"_s)->findChild<QAbstractButton *>(u"leadFormCancel"_s),
                 u"leadFormCancel"_s);
     QTRY_VERIFY(!f.dialog(u"leadForm"_s));
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
 
     // Edit, saved: the same page loads again, without a notice.
     pressButton(f.button(u"editRowButton"_s, 1), u"editRowButton"_s);
@@ -300,6 +301,8 @@ void PipelineLeadsPageTest::createAndEditThroughTheLeadForm()
     pressButton(f.dialog(u"leadForm"_s)->findChild<QAbstractButton *>(u"leadFormSave"_s),
                 u"leadFormSave"_s);
     QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
     QCOMPARE(f.server.requestsTo("PATCH", kLeads + u"/2"_s).size(), 1);
     QCOMPARE(noticeText(), QString());
 
@@ -335,12 +338,11 @@ void PipelineLeadsPageTest::deleteAsksAndReloads()
     };
     pressButton(f.button(u"deleteRowButton"_s, 1), u"deleteRowButton"_s);
     answer(false);
-    QTest::qWait(50);
-    QVERIFY(f.server.requestsTo("DELETE", kLeads + u"/2"_s).isEmpty());
 
     pressButton(f.button(u"deleteRowButton"_s, 1), u"deleteRowButton"_s);
     answer(true);
     QTRY_COMPARE(noticeText(), u"Không được xóa"_s);
+    QCOMPARE(f.server.requestsTo("DELETE", kLeads + u"/2"_s).size(), 1);
     QVERIFY(noticeIsError());
     QCOMPARE(f.lists().size(), 1);
 
@@ -353,9 +355,13 @@ void PipelineLeadsPageTest::deleteAsksAndReloads()
 void PipelineLeadsPageTest::failedLookupsLeaveOnlyTheFirstEntries()
 {
     LeadsFixture f;
-    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).withDelay(100));
+    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).held());
+    f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500));
     f.server.on("GET", kLeads, pageReply(leadRows(1), 1));
     f.open();
+    QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    f.server.release();
     // Told above the list that came first, as a failed load is.
     QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s).value(0), u"Không tải được danh mục"_s);
     QVERIFY(f.table());
@@ -368,7 +374,9 @@ void PipelineLeadsPageTest::failedLookupsLeaveOnlyTheFirstEntries()
     QCOMPARE(f.entries(u"leadAssigneeFilter"_s), QStringList{u"Mọi người phụ trách"_s});
     QVERIFY(!f.button(u"addLeadButton"_s)->isEnabled());
     pressButton(f.button(u"editRowButton"_s), u"editRowButton"_s);
-    QTest::qWait(50);
+    // A form the press opened would stand before the reload after it.
+    pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 3);
     QVERIFY(!f.dialog(u"leadForm"_s));
 }
 

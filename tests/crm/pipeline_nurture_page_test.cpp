@@ -123,13 +123,13 @@ QString sentText(const char *text)
 void PipelineNurturePageTest::loadsOneAfterTheOther()
 {
     NurtureFixture f({kManage}, false);
-    f.server.on("GET", kNurture, Reply::ok(campaignsAnswer()).withDelay(200));
+    f.server.on("GET", kNurture, Reply::ok(campaignsAnswer()).held());
     f.server.on("GET", kStages, Reply::ok(stagesAnswer()));
     f.show({kManage});
-    QTRY_COMPARE(f.server.requests().size(), 1);
-    QTest::qWait(100);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QCOMPARE(f.server.requests().size(), 1); // the stages wait for the campaigns
     QVERIFY(f.page->findChild<QWidget *>(u"loadingSpinner"_s));
+    f.server.release();
     f.waitCards(3);
     QCOMPARE(f.server.requests().at(1).path, kStages);
 }
@@ -298,12 +298,11 @@ void PipelineNurturePageTest::deleteAsks()
     QCOMPARE(confirm->findChild<QLabel *>(u"confirmMessage"_s)->text(),
              u"Xoá kịch bản \"Nhắc khách cũ dịp Tết\" và toàn bộ bước + lead đang chạy?"_s);
     pressButton(confirm->findChild<QAbstractButton *>(u"confirmNo"_s), u"confirmNo"_s);
-    QTest::qWait(50);
-    QVERIFY(f.server.requestsTo("DELETE", kNurture + u"/2"_s).isEmpty());
     pressButton(f.button(u"deleteCampaignButton"_s, 1), u"deleteCampaignButton"_s);
     confirm = f.awaitDialog(u"confirmDialog"_s);
     pressButton(confirm->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     QTRY_COMPARE(noticeText(), u"Đã xoá kịch bản."_s);
+    QCOMPARE(f.server.requestsTo("DELETE", kNurture + u"/2"_s).size(), 1);
     QTRY_COMPARE(f.loads(), 2);
 }
 

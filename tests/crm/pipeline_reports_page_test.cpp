@@ -230,16 +230,18 @@ void PipelineReportsPageTest::exportSavesIntoDownloads()
     qputenv("USERPROFILE", home.path().toUtf8());
     const QString csv = u"Giai đoạn,Số lead\nMới,4\nBáo giá,\"3\"\n"_s;
     ReportsFixture f(Reply::fail(u"Không tải được báo cáo"_s, 500));
-    f.server.on(
-        "GET", kCsv,
-        Reply::ok(json::object{{"filename", "Báo cáo pipeline 2025.csv"}, {"csv", toJson(csv)}})
-            .withDelay(150));
+    const Reply csvAnswer =
+        Reply::ok(json::object{{"filename", "Báo cáo pipeline 2025.csv"}, {"csv", toJson(csv)}});
+    f.server.on("GET", kCsv, Reply(csvAnswer).held());
+    f.server.on("GET", kCsv, csvAnswer);
     f.waitReport();
     // After a failed load the export still works.
     pressButton(f.exportButton(), u"exportCsvButton"_s);
-    QTRY_VERIFY(f.page->exporting());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->exporting());
     QVERIFY(!f.exportButton());
     QVERIFY(!f.shown<QWidget>(f.page, u"exportSpinner"_s).isEmpty());
+    f.server.release();
     const QString first = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + first);
     QVERIFY(!noticeIsError());

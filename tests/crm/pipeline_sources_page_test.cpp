@@ -204,12 +204,16 @@ void PipelineSourcesPageTest::saveAndRefusal()
 void PipelineSourcesPageTest::switchResendsNameAndType()
 {
     SourcesFixture f;
-    f.server.on("PATCH", kSources + u"/1"_s, Reply::ok(json::object{}).withDelay(200));
+    f.server.on("PATCH", kSources + u"/1"_s, Reply::ok(json::object{}).held());
     f.server.on("PATCH", kSources + u"/2"_s, Reply::fail(u"Không đổi được"_s));
     pressButton(f.button(u"sourceActive"_s, 0), u"sourceActive"_s);
     // While the switch is sent, the row's controls wait.
     QVERIFY(!f.button(u"sourceActive"_s, 0)->isEnabled());
     QVERIFY(!f.button(u"deleteSourceButton"_s, 0)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.button(u"sourceActive"_s, 0)->isEnabled());
+    QVERIFY(!f.button(u"deleteSourceButton"_s, 0)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.loads(), 2);
     QCOMPARE(f.server.requestsTo("PATCH", kSources + u"/1"_s).last().bodyText(),
              sentText(R"({"name":"Fanpage Khách sạn Biển Xanh","type":"facebook","is_active":0})"));
@@ -232,12 +236,11 @@ void PipelineSourcesPageTest::deleteAsks()
     QCOMPARE(confirm->findChild<QLabel *>(u"confirmMessage"_s)->text(),
              u"Xoá nguồn \"Fanpage Khách sạn Biển Xanh\"?"_s);
     pressButton(confirm->findChild<QAbstractButton *>(u"confirmNo"_s), u"confirmNo"_s);
-    QTest::qWait(50);
-    QVERIFY(f.server.requestsTo("DELETE", kSources + u"/1"_s).isEmpty());
     pressButton(f.button(u"deleteSourceButton"_s, 0), u"deleteSourceButton"_s);
     confirm = f.awaitDialog(u"confirmDialog"_s);
     pressButton(confirm->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     QTRY_COMPARE(noticeText(), u"Đã xoá nguồn."_s);
+    QCOMPARE(f.server.requestsTo("DELETE", kSources + u"/1"_s).size(), 1);
     QTRY_COMPARE(f.loads(), 2);
 }
 

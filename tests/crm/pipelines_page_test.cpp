@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/notices.h"
 #include "core/web_badge.h"
@@ -315,7 +315,7 @@ void PipelinesPageTest::duplicateAndDeletes()
     pressButton(ask->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     QTRY_COMPARE(noticeText(), u"Giai đoạn đang có lead"_s);
     QVERIFY(noticeIsError());
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.loads(), 3);
 }
 

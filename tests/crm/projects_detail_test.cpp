@@ -91,8 +91,10 @@ private Q_SLOTS:
 
 void ProjectsDetailTest::loadingThenLoaded()
 {
-    DetailWindow f(Reply::ok(fullDetail()).withDelay(200));
+    DetailWindow f(Reply::ok(fullDetail()).held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.page()->findChild<QWidget *>(u"loadingSpinner"_s)->isVisible());
+    f.server.release();
     f.waitLoaded();
     QCOMPARE(f.page()->findChild<QLabel *>(u"recordTitle"_s)->text(),
              u"Website đặt phòng — Công ty TNHH Du lịch Biển Xanh"_s);

@@ -3,6 +3,7 @@
 #include "modules/crm/projects/project_status.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/records/crm_progress_bar.h"
+#include "support/client_wait.h"
 
 #include <QComboBox>
 
@@ -202,17 +203,18 @@ void ProjectsPageTest::olderAnswerNeverReplacesNewer()
     json::array fresh{projectRow(8)};
     fresh[0].as_object()["name"] = "Mới";
     f.server.on("GET", kProjects, pageReply(projectRows(1), 1));
-    f.server.on("GET", kProjects, pageReply(late, 1).withDelay(400));
+    f.server.on("GET", kProjects, pageReply(late, 1).held());
     f.server.on("GET", kProjects, pageReply(fresh, 1));
     QTRY_VERIFY(f.table());
     f.search()->setText(u"a"_s);
     QTest::keyClick(f.search(), Qt::Key_Return);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.search()->setText(u"b"_s);
     QTest::keyClick(f.search(), Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_COMPARE(f.labelAt(0, 0), u"Mới"_s);
-    QTest::qWait(600); // the late answer has come and gone
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.labelAt(0, 0), u"Mới"_s);
 }
 
@@ -356,8 +358,11 @@ void ProjectsPageTest::cancelledFormChangesNothing()
             QTest::keyClick(form, Qt::Key_Escape);
         QTRY_VERIFY(!f.dialog(u"projectForm"_s));
     }
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
+    // Only the reload pressed now loads the list again.
+    f.press(u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
     QVERIFY(noticeText().isEmpty());
 }
 
@@ -454,8 +459,6 @@ void ProjectsPageTest::detailReloadsOnlyWhenChanged()
     QTRY_VERIFY(f.stack->currentPage()->findChild<QAbstractButton *>(u"deleteButton"_s));
     QTest::keyClick(f.stack->currentPage(), Qt::Key_Escape);
     QTRY_COMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1);
 
     // Opened by the view action and deleted there: the list reloads, without its own notice.
     QVERIFY(f.cell(0, 6));
@@ -468,6 +471,8 @@ void ProjectsPageTest::detailReloadsOnlyWhenChanged()
     f.answer(true);
     QTRY_COMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
     QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
     QVERIFY(noticeText().isEmpty());
 }
 

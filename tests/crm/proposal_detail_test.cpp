@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -192,7 +192,7 @@ void ProposalDetailTest::menuOffersFourChoices()
     QCOMPARE(f.badge(), badge);
     f.choose(chosen);
     if (sent == 0) {
-        letTimePass(std::chrono::milliseconds(200));
+        roundTrip(f);
         QVERIFY(f.statusWrites().isEmpty());
         return;
     }
@@ -204,11 +204,13 @@ void ProposalDetailTest::changeSendsReloadsAndYieldsTrue()
 {
     ProposalDetailFixture f(Reply::ok(proposalDetail(1)), kProposalRights,
                             Reply::ok(proposalDetail(6)));
-    f.server.on("POST", kProposal + u"/status"_s, Reply::ok(json::object{}).withDelay(300));
+    f.server.on("POST", kProposal + u"/status"_s, Reply::ok(json::object{}).held());
     f.choose(u"Chấp nhận"_s);
     // While the change is sent the menu and delete wait.
-    QTRY_VERIFY(!f.menu()->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.menu()->isEnabled());
     QVERIFY(!CrmWindow::shown(f.page(), u"deleteButton"_s).value(0)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái đề xuất."_s);
     QVERIFY(!noticeIsError());
     QTRY_COMPARE(f.badge(), u"Chấp nhận"_s);
@@ -233,7 +235,7 @@ void ProposalDetailTest::refusalPutsTheMenuBack()
     QTRY_VERIFY(f.menu()->isEnabled());
     QCOMPARE(f.server.requestsTo("GET", kProposal).size(), 1);
     f.choose(u"Đã gửi"_s);
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QCOMPARE(f.statusWrites().size(), 1);
     f.choose(u"Từ chối"_s);
     QTRY_COMPARE(f.statusWrites().size(), 2);
@@ -251,7 +253,7 @@ void ProposalDetailTest::failedReloadAfterAChangeStillYieldsTrue()
     QCOMPARE(f.menu()->currentText(), u"Bản nháp"_s);
     f.choose(u"Đã gửi"_s);
     // A record without an id cannot be addressed: nothing goes out.
-    letTimePass(std::chrono::milliseconds(200));
+    roundTrip(f);
     QVERIFY(f.statusWrites().isEmpty());
 
     ProposalDetailFixture g(Reply::ok(proposalDetail(1)), kProposalRights,

@@ -111,13 +111,15 @@ void ProposalListTest::chipsCountAndFilter()
                         {"page", 1},
                         {"per_page", 20},
                         {"status_counts", json::object{{"1", 3}, {"2", "1"}, {"6", 2}}}};
-    f.server.on("GET", kProposalList, Reply::ok(answer).withDelay(200));
+    f.server.on("GET", kProposalList, Reply::ok(answer).held());
     answer.erase("status_counts");
     f.server.on("GET", kProposalList, Reply::ok(answer));
     f.open({});
     // Before the first answer every count reads 0.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_COMPARE(f.chips(), (QStringList{u"Tất cả"_s, u"Bản nháp (0)"_s, u"Đã gửi (0)"_s,
                                          u"Từ chối (0)"_s, u"Chấp nhận (0)"_s}));
+    f.server.release();
     QTRY_VERIFY(f.table());
     QCOMPARE(f.chips(), (QStringList{u"Tất cả"_s, u"Bản nháp (3)"_s, u"Đã gửi (1)"_s,
                                      u"Từ chối (0)"_s, u"Chấp nhận (2)"_s}));

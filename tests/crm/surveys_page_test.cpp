@@ -2,6 +2,7 @@
 
 #include "modules/crm/surveys/survey_status.h"
 #include "modules/crm/surveys/surveys_page.h"
+#include "support/client_wait.h"
 
 #include <QCheckBox>
 
@@ -77,10 +78,9 @@ void SurveysPageTest::chipsAndColumns()
     QCOMPARE(f.table()->cellText(0, 3), u"128"_s);
     // Rows open nothing.
     tapTableRow(f.table(), 0);
-    QTest::qWait(50);
-    QCOMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
     pressButton(f.chip(u"Đã đóng"_s), u"chip"_s);
     QTRY_COMPARE(f.lists().size(), 2);
+    QCOMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
     QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}, {u"status"_s, u"closed"_s}}));
 }
 
@@ -168,11 +168,13 @@ void SurveysPageTest::failedToggleKeepsTheList()
 void SurveysPageTest::createNeedsTheLookups()
 {
     SurveysWindow f;
-    f.server.on("GET", kSurveyLookups, Reply::ok(surveyLookups()).withDelay(300));
+    f.server.on("GET", kSurveyLookups, Reply::ok(surveyLookups()).held());
     f.server.on("GET", kSurveys, pageReply(json::array{}, 0));
     f.server.on("POST", kSurveys, Reply::ok(json::object{{"id", 9}}));
     QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(!f.button(u"addSurveyButton"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.button(u"addSurveyButton"_s)->isEnabled());
     f.press(u"addSurveyButton"_s);
     QTRY_VERIFY(f.dialog(u"surveyForm"_s));
@@ -188,17 +190,25 @@ void SurveysPageTest::failedLookupsKeepCreateAndEditOff()
 {
     SurveysWindow f;
     f.server.on("GET", kSurveyLookups, Reply::fail(u"Lỗi danh mục"_s));
-    f.server.on("GET", kSurveys, pageReply(json::array{surveyRow(4)}, 1).withDelay(150));
+    f.server.on("GET", kSurveys, pageReply(json::array{surveyRow(4)}, 1).held());
     f.server.on("GET", kSurveys, pageReply(json::array{surveyRow(4)}, 1));
     // A failure that comes before the list is cleared by the list's answer.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s), QStringList{u"Lỗi danh mục"_s});
+    f.server.release();
     QTRY_VERIFY(f.table());
+    QVERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
     QVERIFY(!f.button(u"addSurveyButton"_s)->isEnabled());
     QVERIFY(f.cell(0, 5));
     f.press(u"editSurveyButton"_s);
-    QTest::qWait(100);
+    // A fetch or a form the press started would stand before the reload after it.
+    f.press(u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(f.server.requestsTo("GET", kSurveys + u"/4"_s).isEmpty()); // not even fetched
     QVERIFY(!f.dialog(u"surveyForm"_s));
     // Toggle, delete and results still work.
+    QTRY_VERIFY(f.table() && f.cell(0, 5));
     QVERIFY(f.button(u"toggleSurveyButton"_s)->isEnabled());
     QVERIFY(f.button(u"surveyResultsButton"_s)->isEnabled());
 }
@@ -276,8 +286,11 @@ void SurveysPageTest::resultsOpenOverTheList()
     QTRY_COMPARE(f.stack->currentPage()->objectName(), u"surveyResultsPage"_s);
     QTest::keyClick(f.stack->currentPage(), Qt::Key_Escape);
     QTRY_COMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
-    QTest::qWait(50);
-    QCOMPARE(f.lists().size(), 1); // no reload
+    // No reload: only the one pressed now loads the list again.
+    f.press(u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.lists().size(), 2);
 }
 
 void SurveysPageTest::actionsFollowRights()

@@ -84,8 +84,10 @@ void SurveysResultsTest::loadingThenTiles()
         {"questions", json::array{json::object{}, json::object{}, 3}},
         {"results", json::array{json::object{{"question", question("radio", "Kênh?", 1)},
                                              {"counts", countsOf({1, 1, 1})}}}}};
-    ResultsWindow f(Reply::ok(answer).withDelay(200));
+    ResultsWindow f(Reply::ok(answer).held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.page()->findChild<QWidget *>(u"loadingSpinner"_s)->isVisible());
+    f.server.release();
     QTRY_COMPARE(f.texts(u"statValue"_s), (QStringList{u"0"_s, u"2"_s, u"Có"_s}));
     QCOMPARE(f.texts(u"statLabel"_s),
              (QStringList{u"Tổng phản hồi"_s, u"Câu hỏi"_s, u"Ẩn danh"_s}));

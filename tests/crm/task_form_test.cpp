@@ -269,7 +269,7 @@ void TaskFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
 {
     TaskFormFixture f;
     const QString path = kTasks + u"/8"_s;
-    f.server.on("PATCH", path, Reply::fail(u"Hạn không hợp lệ"_s).withDelay(400));
+    f.server.on("PATCH", path, Reply::fail(u"Hạn không hợp lệ"_s).held());
     auto out = f.open(taskRow());
     f.find<QLineEdit>(u"taskName"_s)->setText(u"Gửi hợp đồng bản 2"_s);
     f.press(u"taskFormSave"_s);
@@ -277,8 +277,10 @@ void TaskFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
     QVERIFY(!f.find<QAbstractButton>(u"taskFormCancel"_s)->isEnabled());
     QVERIFY(!f.find<QAbstractButton>(u"taskFormSave"_s)->isEnabled());
     QVERIFY(CrmWindow::shown(f.form, u"crmChipRemove"_s).isEmpty());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.form, Qt::Key_Escape);
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Hạn không hợp lệ"_s);
     QVERIFY(noticeIsError());
     QTRY_VERIFY(f.find<QAbstractButton>(u"taskFormSave"_s)->isEnabled());

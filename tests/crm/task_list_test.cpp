@@ -134,18 +134,20 @@ private Q_SLOTS:
 void TaskListTest::firstRequestsLeaveTogether()
 {
     CrmWindow w;
-    w.server.on("GET", kLookups, lookupsReply().withDelay(400));
-    w.server.on("GET", kTasks, Reply::ok(taskRows()).withDelay(400));
+    w.server.on("GET", kLookups, lookupsReply().held());
+    w.server.on("GET", kTasks, Reply::ok(taskRows()).held());
     auto *page =
         new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
     page->show();
-    QTRY_COMPARE(w.server.requests().size(), 2);
+    QTRY_COMPARE(w.server.heldAnswers(), 2);
+    QCOMPARE(w.server.requests().size(), 2);
     // Neither has been answered yet: counts read 0, the spinner turns, adding waits.
     QVERIFY(!CrmWindow::shown<QWidget>(page, u"loadingSpinner"_s).isEmpty());
     auto *add = page->findChild<QAbstractButton *>(u"addTaskButton"_s);
     QVERIFY(!add->isEnabled());
     QCOMPARE(page->findChild<ChoiceChip *>(u"scope-mine"_s)->text(), u"Của tôi (0)"_s);
     QCOMPARE(page->findChild<ChoiceChip *>(u"status-1"_s)->text(), u"Cần làm (0)"_s);
+    w.server.release();
     QTRY_VERIFY(add->isEnabled());
     QTRY_VERIFY(visibleTable(page, u"tasksTable"_s));
     QCOMPARE(w.server.requestsTo("GET", kTasks).at(0).rawTarget,
@@ -313,12 +315,15 @@ void TaskListTest::failedStatusChangeShowsItsMessage()
 {
     TaskListFixture f;
     f.server.on("POST", kTasks + u"/1/status"_s,
-                Reply::fail(u"Không đổi được trạng thái"_s).withDelay(300));
+                Reply::fail(u"Không đổi được trạng thái"_s).held());
     auto *toggle = f.find<QToolButton>(u"done-1"_s);
     QTest::mouseClick(toggle, Qt::LeftButton);
     // The toggle waits for the answer: a second click sends nothing more.
     QVERIFY(!toggle->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!toggle->isEnabled());
     QTest::mouseClick(toggle, Qt::LeftButton);
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Không đổi được trạng thái"_s);
     QVERIFY(noticeIsError());
     QVERIFY(toggle->isEnabled());
@@ -359,21 +364,20 @@ void TaskListTest::lookupsFailureStaysUntilTheyArrive()
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 3);
     QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s), QStringList{u"Không tải được danh mục"_s});
-    QTest::qWait(50);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(visibleTexts(f.page, u"errorText"_s), QStringList{u"Không tải được danh mục"_s});
     auto *add = f.page->findChild<QAbstractButton *>(u"addTaskButton"_s);
     QVERIFY(!add->isEnabled());
     // Without the lookups a row opens no form.
     tapTableRow(f.table(), 0);
-    QTest::qWait(50);
-    QVERIFY(!f.dialog(u"taskForm"_s));
     // The reload asks again for them; whichever answers first, the failure goes.
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_COMPARE(f.listLoads().size(), 2);
+    QVERIFY(!f.dialog(u"taskForm"_s));
     QTRY_COMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
     QTRY_VERIFY(add->isEnabled());
     QTRY_VERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
-    QTest::qWait(50);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
     QTRY_VERIFY(f.table());
 }
@@ -452,7 +456,9 @@ void TaskListTest::permissions()
     if (!edit) {
         QCOMPARE(f.table()->cellText(0, 5), u"Đang làm"_s);
         tapTableRow(f.table(), 0);
-        QTest::qWait(50);
+        // A form the tap opened would stand before the reload after it.
+        pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
+        QTRY_COMPARE(f.listLoads().size(), 2);
         QVERIFY(!f.dialog(u"taskForm"_s));
     }
 }
@@ -484,7 +490,8 @@ void TaskListTest::demoData()
     form->reject();
     // The dialog's waiter runs on from the event loop: let it end before the test does.
     QTRY_VERIFY(!w.dialog(u"taskForm"_s));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(noAnswerOut(w.api));
     for (const RecordedRequest &r : w.server.requests())
         QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }

@@ -26,6 +26,7 @@
 #include "shell/app_shell.h"
 #include "shell/session_repositories.h"
 #include "shell/web_link_page.h"
+#include "support/client_wait.h"
 #include "support/demo_answers.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
@@ -345,7 +346,7 @@ struct DemoConsole {
     {
         KeyValueStore::setShared(&keys);
         server.expectUnscripted();
-        server.on("GET", kPingPath, Reply::ok().withDelay(30));
+        server.on("GET", kPingPath, Reply::ok());
         server.setFallback([this](const RecordedRequest &r) -> std::optional<Reply> {
             Reply reply = demoAnswer(store, r);
             if (reply.status >= 400 ||
@@ -390,7 +391,7 @@ struct DemoConsole {
         for (int round = 0; round < 100; ++round) {
             const qsizetype before = server.requests().size();
             awaitTask(auth.api().get(kPingPath));
-            if (server.requests().size() == before + 1 && !loading())
+            if (server.requests().size() == before + 1 && noAnswerOut(auth.api()) && !loading())
                 return;
         }
     }

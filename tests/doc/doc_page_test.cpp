@@ -1,5 +1,6 @@
 #include "doc_test_fixture.h"
 
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -167,13 +168,14 @@ void DocPageTest::guideReader()
     DocDesk late;
     late.server.on("GET", kGuidesPath, Reply::ok(docGuides()));
     late.server.on("GET", u"/api/v1/doc/guides/nhan-phong-doan"_s,
-                   Reply::ok(json::object{{"title", "X"}}).withDelay(300));
+                   Reply::ok(json::object{{"title", "X"}}).held());
     late.open(0);
     QTRY_VERIFY(late.shown(u"guideRow"_s));
     QTest::mouseClick(late.shown(u"guideRow"_s), Qt::LeftButton);
-    QTRY_COMPARE(late.count("GET", u"/api/v1/doc/guides/nhan-phong-doan"_s), 1);
+    QTRY_COMPARE(late.server.heldAnswers(), 1);
     delete late.page;
-    QTest::qWait(500);
+    late.server.release();
+    QTRY_VERIFY(noAnswerOut(late.api));
     QVERIFY(late.window.findChildren<QDialog *>().isEmpty());
 }
 
@@ -270,12 +272,15 @@ void DocPageTest::articleDialogAwaitsCategories()
 {
     DocDesk d;
     d.server.on("GET", kArticlesPath, Reply::ok(docArticles()));
-    d.server.on("GET", kCategoriesPath, Reply::ok(docCategories()).withDelay(100));
+    d.server.on("GET", kCategoriesPath, Reply::ok(docCategories()).held());
     d.server.on("PUT", u"/api/v1/doc/articles/6"_s, Reply::ok());
     d.server.on("GET", kArticlesPath, Reply::ok(docArticles()));
     d.open(3);
     QTRY_VERIFY(d.shown(u"editArticle"_s, 1));
     d.click(u"editArticle"_s, 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(!d.dialog(u"articleDialog"_s));
+    d.server.release();
     QTRY_VERIFY(d.dialog(u"articleDialog"_s));
     QCOMPARE(d.count("GET", kCategoriesPath), 1);
     QDialog *dialog = d.dialog(u"articleDialog"_s);

@@ -334,10 +334,13 @@ void NotificationsFeedTest::failedFirstPollStaysUnbootstrapped()
 void NotificationsFeedTest::overlappingPollIsSkipped()
 {
     Session s;
-    s.server.on("GET", feedPath, answer({ev(1, false)}, 1).withDelay(300));
+    s.server.on("GET", feedPath, answer({ev(1, false)}, 1).held());
     auto slow = s.feed._poll();
     awaitTask(s.feed._poll()); // skipped at once: the first is under way
     QCOMPARE(s.server.requests().size(), 0);
+    QTRY_COMPARE(s.server.heldAnswers(), 1);
+    awaitTask(s.feed._poll()); // skipped still, while its answer waits
+    s.server.release();
 
     awaitTask(std::move(slow));
     QCOMPARE(s.server.requests().size(), 1);

@@ -3,8 +3,10 @@
 #include "core/api_client.h"
 #include "core/notices.h"
 #include "core/web_button.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
+#include "support/task_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,15 @@ const QString kGeneral = settingsPath("general");
 const QString kCurrency = settingsPath("currency");
 const QString kEmail = settingsPath("email");
 const QString kPayment = settingsPath("payment");
+
+// Sends a read of the test's own and waits until it and every answer out beside it are in:
+// whatever the page set going before has then been sent and answered.
+void roundTrip(SettingsDesk &d)
+{
+    d.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
+    awaitTask(d.api.get(u"/api/v1/test/round-trip"_s));
+    QTRY_VERIFY(noAnswerOut(d.api));
+}
 
 WebButton *saveButton(const SettingsDesk &d)
 {
@@ -155,7 +166,7 @@ void SettingsPageTest::tabLoadsOnceAndAFailedLoadRetries()
     d.server.on("GET", kCurrency, Reply::ok(currencyAnswer("")));
     d.open(u"general"_s);
     QTRY_COMPARE(d.sent("GET", kGeneral).size(), 1);
-    QTest::qWait(50);
+    roundTrip(d);
     QVERIFY(d.placeholder());
     QCOMPARE(noticeText(), QString()); // a failed load says nothing
     QVERIFY(!d.page->isLoaded(u"general"_s));
@@ -191,7 +202,7 @@ void SettingsPageTest::choosingTheShownTabRetriesItsLoad()
     // No currencies: only the empty entry, and the button sends nothing.
     QCOMPARE(comboTexts(d.shown<QComboBox>(u"currencyPick"_s)), QStringList{u"-- Chọn --"_s});
     d.click(u"settingsSave"_s);
-    QTest::qWait(30);
+    roundTrip(d);
     QCOMPARE(d.sent("POST", kCurrency).size(), 0);
 }
 
@@ -293,8 +304,8 @@ void SettingsPageTest::withoutTheRightNothingCanBeChanged()
     QVERIFY(!d.field(u"smtp_pass"_s)->isEnabled());
     QVERIFY(!saveButton(d)->isEnabled());
     chooseText(d.shown<QComboBox>(u"emailProvider"_s), u"emailProvider"_s, u"Brevo"_s);
-    QTest::qWait(20);
-    QTRY_VERIFY(d.field(u"smtp_host"_s));
+    roundTrip(d);
+    QVERIFY(d.field(u"smtp_host"_s));
     QVERIFY(!d.field(u"brevo_api_key"_s));
     QCOMPARE(d.page->controller(u"email_provider"_s)->text(), u"smtp"_s);
 }
@@ -354,7 +365,7 @@ void SettingsPageTest::currencyFirstChoice()
     SettingsDesk d;
     d.server.on("GET", kCurrency, Reply::ok(currencyAnswer("")));
     d.server.on("GET", kCurrency, Reply::ok(currencyAnswer("USD")));
-    d.server.on("POST", kCurrency, Reply::ok().withDelay(80));
+    d.server.on("POST", kCurrency, Reply::ok().held());
     d.open(u"currency"_s);
     QTRY_VERIFY(d.shown<QComboBox>(u"currencyPick"_s));
     QCOMPARE(comboTexts(d.shown<QComboBox>(u"currencyPick"_s)),
@@ -363,7 +374,10 @@ void SettingsPageTest::currencyFirstChoice()
     chooseText(d.shown<QComboBox>(u"currencyPick"_s), u"currencyPick"_s, u"USD — US Dollar"_s);
     d.click(u"settingsSave"_s);
     QVERIFY(!saveButton(d)->isEnabled()); // one save at a time
-    QTRY_COMPARE(d.sent("POST", kCurrency).size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(!saveButton(d)->isEnabled());
+    d.server.release();
+    QCOMPARE(d.sent("POST", kCurrency).size(), 1);
     QCOMPARE(d.server.last().bodyText(), uR"({"currency":"USD"})"_s);
     QTRY_COMPARE(d.sent("GET", kCurrency).size(), 2);
     QTRY_COMPARE(noticeText(), u"Đã lưu cấu hình tiền tệ."_s);
@@ -399,7 +413,7 @@ void SettingsPageTest::currencyNothingPickedSendsNothing()
     chooseText(d.shown<QComboBox>(u"currencyPick"_s), u"currencyPick"_s, u"VND — Việt Nam Đồng"_s);
     chooseText(d.shown<QComboBox>(u"currencyPick"_s), u"currencyPick"_s, u"-- Chọn --"_s);
     d.click(u"settingsSave"_s);
-    QTest::qWait(50);
+    roundTrip(d);
     QCOMPARE(d.sent("POST", kCurrency).size(), 0);
     QCOMPARE(noticeText(), QString());
 }

@@ -208,11 +208,14 @@ void TicketConversationTest::refusedStatusIsPutBack()
 void TicketConversationTest::oneReplyPerPress()
 {
     SheetDesk d;
-    d.server.on("POST", kReply, Reply::fail(u"Nội dung trống"_s).withDelay(200));
+    d.server.on("POST", kReply, Reply::fail(u"Nội dung trống"_s).held());
     d.openSheet({u"ticket.tickets.reply"_s});
     typeText(d.replyText(), u"Xin lỗi"_s);
     d.click(u"sheetSend"_s);
     QVERIFY(!d.shown(u"sheetSend"_s)->isEnabled());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(!d.shown(u"sheetSend"_s)->isEnabled());
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Nội dung trống"_s);
     QCOMPARE(d.sent("POST", kReply).size(), 1);
     QVERIFY(d.dialog(u"ticketSheet"_s));
@@ -226,13 +229,17 @@ void TicketConversationTest::formAsksOnlyForMissingListsInTurn()
 {
     TicketDesk d;
     d.server.on("GET", kTickets, Reply::ok(listOfOne()));
-    d.server.on("GET", u"/api/v1/ticket/services"_s, Reply::ok(json::array{}).withDelay(50));
+    d.server.on("GET", u"/api/v1/ticket/services"_s, Reply::ok(json::array{}).held());
     d.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::ok(json::array{}));
     d.server.on("GET", u"/api/v1/ticket/departments"_s, Reply::ok(json::object{}));
     d.server.on("POST", kTickets, Reply::ok(json::object{{"id", 40}}));
     d.open(1);
     QTRY_VERIFY(d.shown(u"addTicketButton"_s));
     d.click(u"addTicketButton"_s);
+    // In turn: the next list is asked only once the one before has answered.
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.server.requests().size(), 2);
+    d.server.release();
     QTRY_VERIFY(d.dialog(u"ticketForm"_s));
     QStringList paths;
     for (const RecordedRequest &r : d.server.requests())

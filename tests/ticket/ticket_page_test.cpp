@@ -2,6 +2,7 @@
 
 #include "core/lazy_tabs.h"
 #include "core/web_badge.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -96,11 +97,13 @@ void TicketPageTest::firstTabLoadsAlone()
     QFETCH(int, initial);
     QFETCH(int, shown);
     TicketDesk d;
-    d.server.on("GET", kTabPaths.at(shown), Reply::ok().withDelay(50));
+    d.server.on("GET", kTabPaths.at(shown), Reply::ok().held());
     d.open(initial);
     QCOMPARE(d.page->frame()->current(), shown);
-    QTRY_COMPARE(d.server.requests().size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.server.requests().size(), 1);
     QCOMPARE(d.server.last().path, kTabPaths.at(shown));
+    d.server.release();
     QTRY_VERIFY(!d.loading());
 }
 
@@ -328,12 +331,12 @@ void TicketPageTest::olderAnswerIsDropped()
 {
     TicketDesk d;
     d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(1, "Đầu")})));
-    d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(2, "Chậm")})).withDelay(400));
+    d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(2, "Chậm")})).held());
     d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(3, "Mới")})));
     d.open(1);
     QTRY_VERIFY(d.table(u"ticketsTable"_s));
     chooseIn(d, u"statusFilter"_s, u"Mở"_s);
-    QTRY_COMPARE(d.sent("GET", kTickets).size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     // A second filter while the first one's answer is on its way.
     chooseIn(d, u"departmentFilter"_s, u"Kỹ thuật"_s);
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 3);
@@ -342,7 +345,9 @@ void TicketPageTest::olderAnswerIsDropped()
         return t ? t->cellText(0, 1) : QString();
     };
     QTRY_COMPARE(subject(), u"Mới"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(subject(), u"Mới"_s);
 }
 

@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"
@@ -329,8 +330,8 @@ void AgentDialogsTest::agentWithoutIdOffersNothing()
     QVERIFY(!f.shown<QAbstractButton>(u"agentLedgerButton"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"agentRatesButton"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"editAgentButton"_s));
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1); // the list alone
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the list and the round trip alone
 }
 
 QTEST_MAIN(AgentDialogsTest)

@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/tour/coupons/coupons_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -151,19 +152,21 @@ void CouponsPageTest::olderPageAnswerIsDropped()
     CouponsFixture f;
     Reply slow = tourPageReply(json::array{couponRow(1, "CU-CU")}, 60);
     f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(1, "TRANG-1")}, 60));
-    f.server.on("GET", kCoupons, slow.withDelay(400));
+    f.server.on("GET", kCoupons, slow.held());
     f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(3, "TRANG-3")}, 60));
     f.open();
     f.loaded(1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
     f.press(u"pagerForward"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     // The pager stands again only once an answer arrives: step back through a fresh bar.
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
     f.press(u"pagerForward"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_VERIFY(f.list() && f.list()->cellText(0, 0) == u"TRANG-3"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.list());
     QCOMPARE(f.list()->cellText(0, 0), u"TRANG-3"_s);
 }

@@ -1,7 +1,9 @@
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/departures/departures_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -100,7 +102,7 @@ void DeparturesPageTest::filtersTravelWithTheQuery()
     // Typing fetches nothing, but the text goes with the next load.
     f.field(u"departuresSearch"_s)->setText(u"Hạ Long & Cát Bà"_s);
     f.field(u"departuresFrom"_s)->setText(u"2026-07-01"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 2);
     f.pick(u"departuresState"_s, u"Đóng"_s);
     QTRY_COMPARE(f.lists().size(), 3);
@@ -205,17 +207,19 @@ void DeparturesPageTest::olderAnswerIsDropped()
     DeparturesFixture f;
     Reply slow = tourPageReply(json::array{departureRow(1, "CU", "2026-01-01")}, 1);
     f.server.on("GET", kDepartures, tourPageReply(json::array{}, 0));
-    f.server.on("GET", kDepartures, slow.withDelay(400));
+    f.server.on("GET", kDepartures, slow.held());
     f.server.on("GET", kDepartures,
                 tourPageReply(json::array{departureRow(2, "MOI", "2026-01-02")}, 1));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     f.submit(u"departuresSearch"_s, u"cu"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.submit(u"departuresSearch"_s, u"moi"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 1 && f.list()->cellText(0, 0) == u"MOI"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.list());
     QCOMPARE(f.list()->cellText(0, 0), u"MOI"_s);
 }

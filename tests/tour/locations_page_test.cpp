@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/tour/places/locations_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -164,17 +165,19 @@ void LocationsPageTest::olderAnswerIsDropped()
     LocationsFixture f;
     Reply slow = placesReply(json::array{placeRow(1, "Cũ")}, 1);
     f.server.on("GET", kLocations, placesReply(json::array{placeRow(1, "Đầu")}, 1));
-    f.server.on("GET", kLocations, slow.withDelay(400));
+    f.server.on("GET", kLocations, slow.held());
     f.server.on("GET", kLocations, placesReply(json::array{placeRow(2, "Mới")}, 1));
     f.open();
     f.loaded(1);
     QTRY_VERIFY(f.box(u"locationsContinent"_s));
     chooseText(f.box(u"locationsContinent"_s), u"locationsContinent"_s, u"Châu Á"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.box(u"locationsContinent"_s));
     chooseText(f.box(u"locationsContinent"_s), u"locationsContinent"_s, u"Châu Phi"_s);
     QTRY_VERIFY(f.list() && f.list()->cellText(0, 0) == u"Mới"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.list());
     QCOMPARE(f.list()->cellText(0, 0), u"Mới"_s);
 }

@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"
@@ -289,8 +290,8 @@ void OperationTabsTest::passengerWithoutIdSendsNothing()
     QTRY_COMPARE(f.checkins().size(), 1);
     QVERIFY(!f.checkins().at(0)->isEnabled());
     QTest::mouseClick(f.checkins().at(0), Qt::LeftButton);
-    letTimePass(std::chrono::milliseconds(50));
-    QCOMPARE(f.server.requests().size(), 1);
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 2); // the manifest's and the round trip's
 }
 
 // While one passenger's check-in runs, another passenger's button takes no press either.
@@ -302,13 +303,15 @@ void OperationTabsTest::otherPassengerWaitsForTheToggle()
         manifestWith(json::array{passenger(8001, "Mai", nullptr), passenger(8002, "Lan", nullptr)},
                      2));
     const QString first = u"/api/v1/tour/operations/check-in/8001"_s;
-    f.server.on("POST", first, Reply::ok(json::object{{"checked_in", true}}).withDelay(300));
+    f.server.on("POST", first, Reply::ok(json::object{{"checked_in", true}}).held());
     f.put(new ManifestTab(f.repo, 7));
     QTRY_COMPARE(f.checkins().size(), 2);
     pressButton(f.checkins().at(0), u"checkinButton"_s);
-    QTRY_COMPARE(f.count("POST", first), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.count("POST", first), 1);
     QVERIFY(!f.checkins().at(1)->isEnabled());
     QTest::mouseClick(f.checkins().at(1), Qt::LeftButton);
+    f.server.release();
     QTRY_VERIFY(f.checkins().size() == 2 && f.checkins().at(0)->text() == u"Đã check-in"_s);
     QTRY_VERIFY(f.checkins().at(1)->isEnabled());
     QCOMPARE(f.count("POST", u"/api/v1/tour/operations/check-in/8002"_s), 0);
@@ -361,9 +364,11 @@ void OperationTabsTest::costingEmptyAnswerShowsCards()
 {
     TabFixture f;
     Reply slow = Reply::ok();
-    f.server.on("GET", kOp + u"/costing"_s, slow.withDelay(150));
+    f.server.on("GET", kOp + u"/costing"_s, slow.held());
     f.put(new CostingTab(f.repo, 7));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(f.window.findChild<QWidget *>(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_VERIFY(f.shown<QLabel>(u"costingProfit"_s));
     QVERIFY(!f.shown<QWidget>(u"loadingSpinner"_s));
     QCOMPARE(f.table(u"costsTable"_s)->rowCount(), 0);
@@ -381,7 +386,7 @@ void OperationTabsTest::addCost()
     QTRY_VERIFY(f.dialog(u"costForm"_s));
     f.press(u"costFormCancel"_s, f.dialog(u"costForm"_s));
     QTRY_VERIFY(!f.dialog(u"costForm"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.count("POST", kOp + u"/costs"_s), 0);
     QCOMPARE(f.count("GET", kOp + u"/costing"_s), 1);
     f.press(u"addCostButton"_s);
@@ -446,7 +451,7 @@ void OperationTabsTest::assignChoosesFirstOfType()
     QCOMPARE(f.bodyOf("POST", u"/api/v1/tour/operations/501/assign"_s),
              uR"({"resource_type":"vehicle","resource_id":301,"notes":" xe chính "})"_s);
     QTRY_COMPARE(reloads, 1);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QVERIFY(noticeText().isEmpty());
     Q_UNUSED(tab);
 }
@@ -559,8 +564,8 @@ void OperationTabsTest::assignNeedsTheDeparturesId()
     f.put(new AssignTab(f.repo, answer, [&reloads] { return tabsCountReload(&reloads); }));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"assignButton"_s)->isEnabled());
-    letTimePass(std::chrono::milliseconds(50));
-    QVERIFY(f.server.requests().isEmpty());
+    roundTrip(f);
+    QCOMPARE(f.server.requests().size(), 1); // the round trip alone
 }
 
 QTEST_MAIN(OperationTabsTest)

@@ -1,5 +1,7 @@
 #include "operations_fixture.h"
+#include "support/client_wait.h"
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"
@@ -113,17 +115,19 @@ void OperationsPageTest::olderAnswerIsDropped()
     OperationsFixture f;
     Reply slow = tourPageReply(json::array{operationRow(1, "CU")}, 60);
     f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(1, "TRANG-1")}, 60));
-    f.server.on("GET", kOperations, slow.withDelay(400));
+    f.server.on("GET", kOperations, slow.held());
     f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(3, "TRANG-3")}, 60));
     f.open();
     f.loaded(1);
     f.press(u"pagerForward"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
     f.press(u"pagerForward"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_VERIFY(f.list() && f.list()->cellText(0, 0) == u"TRANG-3"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.list()->cellText(0, 0), u"TRANG-3"_s);
 }
 
@@ -191,7 +195,7 @@ void OperationsPageTest::shortcutsOpenTheirTab()
     QCOMPARE(f.top()->findChild<QTabBar *>(u"resourcesTabs"_s)->currentIndex(), tab);
     QTRY_COMPARE(f.count("GET", u"/api/v1/tour/resources/"_s + kind), 1);
     closePage(f.top());
-    letTimePass(std::chrono::milliseconds(80));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 1); // the directory closing reloads nothing
 }
 

@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"
@@ -137,9 +138,9 @@ void ReconciliationPageTest::noFileSendsNothing()
     // A cancelled pick changes nothing either.
     f.press(u"reconImportPick"_s, d);
     QTRY_COMPARE(f.askedFor, QStringList{u"csv"_s});
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     f.press(u"reconImportSubmit"_s, d);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.imports(), 0);
 }
 
@@ -198,7 +199,7 @@ void ReconciliationPageTest::importBody()
         QTRY_VERIFY(f.statement());
         QTRY_COMPARE(f.statement()->windowTitle(), u"Chi tiết đối soát — klook-07.csv"_s);
     } else {
-        letTimePass(std::chrono::milliseconds(100));
+        roundTrip(f);
         QVERIFY(!f.statement());
     }
 }
@@ -208,7 +209,7 @@ void ReconciliationPageTest::importOnceWhileRunning()
     ReconFixture f;
     f.server.on("GET", kRecon, reconReply(json::array{}));
     Reply slow = Reply::ok(json::object{});
-    f.server.on("POST", kImport, slow.withDelay(300));
+    f.server.on("POST", kImport, slow.held());
     f.next = PickedFile{u"a.csv"_s, QByteArray("x")};
     f.open();
     QDialog *d = f.openImporter();
@@ -216,7 +217,9 @@ void ReconciliationPageTest::importOnceWhileRunning()
     f.press(u"reconImportPick"_s, d);
     QTRY_COMPARE(f.label(u"reconImportFileName"_s, d), u"a.csv"_s);
     f.press(u"reconImportSubmit"_s, d);
-    QTRY_VERIFY(!f.shown<QAbstractButton>(u"reconImportSubmit"_s, d)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.shown<QAbstractButton>(u"reconImportSubmit"_s, d)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.importer());
     QCOMPARE(f.imports(), 1);
 }
@@ -247,7 +250,7 @@ void ReconciliationPageTest::cancelWaitsForTheImport()
     ReconFixture f;
     f.server.on("GET", kRecon, reconReply(json::array{}));
     Reply slow = Reply::ok(json::object{{"statement_id", 15}});
-    f.server.on("POST", kImport, slow.withDelay(1000));
+    f.server.on("POST", kImport, slow.held());
     f.server.on("GET", kRecon + u"/15"_s,
                 Reply::ok(json::object{{"statement", json::object{{"filename", "a.csv"}}},
                                        {"lines", json::array{}}}));
@@ -258,12 +261,14 @@ void ReconciliationPageTest::cancelWaitsForTheImport()
     f.press(u"reconImportPick"_s, d);
     QTRY_COMPARE(f.label(u"reconImportFileName"_s, d), u"a.csv"_s);
     f.press(u"reconImportSubmit"_s, d);
-    QTRY_COMPARE(f.imports(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.imports(), 1);
     // The server stores the statement whatever the dialog does, so it cannot be closed before
     // the answer: "Hủy" is disabled and Escape leaves it open.
     QVERIFY(!f.shown<QAbstractButton>(u"reconImportCancel"_s, d)->isEnabled());
     QTest::keyClick(d, Qt::Key_Escape);
     QVERIFY(f.importer());
+    f.server.release();
     // The answer closes it, reloads the list and opens the new statement.
     QTRY_VERIFY(!f.importer());
     QTRY_COMPARE(f.count("GET", kRecon), 2);

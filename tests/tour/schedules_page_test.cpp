@@ -1,3 +1,4 @@
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/choice_chip.h"
@@ -177,7 +178,7 @@ void SchedulesPageTest::generateAsksForMonths()
     QVERIFY(ask->findChildren<QAbstractButton *>().size() == 4); // chips only
     QTest::keyClick(ask, Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"scheduleMonthsDialog"_s));
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.count("POST", generate), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s) &&

@@ -1,6 +1,7 @@
 #include "tour_bookings_fixture.h"
 
 #include "core/json_utils.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -197,17 +198,19 @@ void TourBookingsPageTest::olderListAnswerIsDropped()
     Reply slow = bookingsReply(json::array{bookingRow(1, "TB-OLD")}, 1);
     f.server.on("GET", kBookingForm, formReply());
     f.server.on("GET", kBookings, bookingsReply({}, 0));
-    f.server.on("GET", kBookings, slow.withDelay(400));
+    f.server.on("GET", kBookings, slow.held());
     f.server.on("GET", kBookings, bookingsReply(json::array{bookingRow(2, "TB-NEW")}, 1));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     auto *filter = f.page->findChild<QComboBox *>(u"bookingStatusFilter"_s);
     chooseText(filter, u"bookingStatusFilter"_s, u"Chờ duyệt"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     chooseText(filter, u"bookingStatusFilter"_s, u"Đã hủy"_s);
     QTRY_VERIFY(f.table() && f.table()->rowCount() == 1 &&
                 f.table()->cellText(0, 0) == u"TB-NEW"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"TB-NEW"_s);
 }

@@ -163,7 +163,7 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
 {
     BrandingWindow f;
     f.server.on("GET", kSettings, Reply::ok(json::object{}));
-    f.server.on("POST", kSettings, Reply::fail(u"Ảnh quá lớn"_s).withDelay(200));
+    f.server.on("POST", kSettings, Reply::fail(u"Ảnh quá lớn"_s).held());
     f.pick->queue.append(PickedFile{u"logo.jpg"_s, QByteArray("not really a picture")});
     f.open();
     QTRY_VERIFY(f.shown(u"logoPick"_s));
@@ -176,9 +176,11 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s) &&
                 f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     f.tap(u"brandingSave"_s);
-    QTRY_VERIFY(f.page->saving());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->saving());
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s) &&
                 !f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Ảnh quá lớn"_s});
     QTRY_VERIFY(!f.page->saving());
     QVERIFY(f.shown(u"logoPreview"_s));

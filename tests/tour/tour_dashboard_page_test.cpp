@@ -34,9 +34,11 @@ void TourDashboardPageTest::figuresAndRecentBookings()
              "total_amount": 4500000.4, "currency": "VND"},
             {"booking_code": "TB-0013", "client_name": null, "status_label": "Chờ thanh toán",
              "total_amount": 1200, "currency": "USD"}]})"))
-                    .withDelay(150));
+                    .held());
     f.put(new TourDashboardPage(u"admin/tour/dashboard"_s, f.repo));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.texts(u"tourStatValue"_s),
                  (QStringList{u"18"_s, u"7"_s, u"42"_s, formatMoney(125000001.0)}));
     QCOMPARE(f.texts(u"recentBookingTitle"_s),

@@ -2,6 +2,7 @@
 
 #include "core/web_table.h"
 #include "modules/tour/tours/tour_list_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -169,15 +170,17 @@ void TourListPageTest::olderAnswerIsDropped()
     TourListFixture f;
     Reply slow = tourPageReply(json::array{tourRow(1, "Cũ")}, 1);
     f.server.on("GET", kTours, tourPageReply(tourRows(1), 1));
-    f.server.on("GET", kTours, slow.withDelay(400));
+    f.server.on("GET", kTours, slow.held());
     f.server.on("GET", kTours, tourPageReply(json::array{tourRow(2, "Sa Pa – Fansipan 3N2Đ")}, 1));
     QTRY_VERIFY(f.table());
     f.press(u"reloadButton"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.press(u"reloadButton"_s);
     // A table just put on screen shows from the event loop: wait for it, then read it.
     QTRY_VERIFY(f.table() && f.table()->cellText(0, 0) == u"Sa Pa – Fansipan 3N2Đ"_s);
-    letTimePass(std::chrono::milliseconds(600)); // the slow answer arrives and is dropped
+    // The slow answer arrives and is dropped.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"Sa Pa – Fansipan 3N2Đ"_s);
     QCOMPARE(f.lists().size(), 3);
@@ -393,11 +396,12 @@ void TourListPageTest::closingDuringALoadChangesNothing()
 {
     TourListFixture f;
     Reply slow = tourPageReply(tourRows(1), 1);
-    f.server.on("GET", kTours, slow.withDelay(200));
-    QTRY_COMPARE(f.lists().size(), 1);
+    f.server.on("GET", kTours, slow.held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     delete f.page;
     f.page = nullptr;
-    letTimePass(std::chrono::milliseconds(400));
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.shown<WebTable>(u"toursTable"_s));
 }
 

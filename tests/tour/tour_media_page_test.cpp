@@ -53,10 +53,10 @@ struct MediaWindow : PageWindow {
     {
         return u"{\"id\":%1,\"url\":\"%2\",\"name\":\"%3\"}"_s.arg(id).arg(url, name);
     }
-    void list(const QStringList &items, int delay = 0)
+    void list(const QStringList &items)
     {
         const auto data = parseJson((u"{\"items\":["_s + items.join(u',') + u"]}"_s).toUtf8());
-        server.on("GET", kMedia, Reply::ok(*data).withDelay(delay));
+        server.on("GET", kMedia, Reply::ok(*data));
     }
     MediaGrid *grid() const { return page ? page->grid() : nullptr; }
     int lists() const { return int(to("GET", kMedia).size()); }
@@ -252,9 +252,11 @@ void TourMediaPageTest::withoutRightOnlyTheGrid()
 void TourMediaPageTest::emptyAndFailedLoads()
 {
     MediaWindow f;
-    f.server.on("GET", kMedia, Reply::ok(json::object{{"items", json::array{}}}).withDelay(150));
+    f.server.on("GET", kMedia, Reply::ok(json::object{{"items", json::array{}}}).held());
     f.open();
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_VERIFY(f.shown(u"mediaEmpty"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
 

@@ -1,7 +1,9 @@
 #include "tour_media_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
+using tourtest::roundTrip;
 using namespace tourpages;
 using testjson::parsed;
 
@@ -71,12 +74,14 @@ private Q_SLOTS:
 void TourReportsPageTest::figuresAndTables()
 {
     ReportsWindow f;
-    f.server.on("GET", kSummary, Reply::ok(summaryOf(11)).withDelay(150));
+    f.server.on("GET", kSummary, Reply::ok(summaryOf(11)).held());
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Hạ Long 2N1Đ")));
     f.open();
     // Before the answers: zeros and empty tables, no spinner.
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_COMPARE(f.texts(u"tourStatValue"_s), (QStringList{u"0"_s, u"0"_s, u"0.0%"_s}));
     QCOMPARE(f.table(u"tourReportStatus"_s)->rowCount(), 0);
+    f.server.release();
     QTRY_COMPARE(f.texts(u"tourStatValue"_s),
                  (QStringList{u"11"_s, formatMoney(98765433.0), u"12.5%"_s}));
     QVERIFY(f.to("GET", kSummary).first().query.isEmpty());
@@ -128,7 +133,7 @@ void TourReportsPageTest::yearsAndReloads()
     QCOMPARE(year->currentText(), QString::number(now));
     // Typing alone does not reload; picking a year does, with the dates as they stand.
     f.type(u"tourReportTo"_s, u"2026-12-31"_s);
-    letTimePass(std::chrono::milliseconds(150));
+    roundTrip(f);
     QCOMPARE(f.to("GET", kSummary).size(), 1);
     chooseText(year, u"year"_s, QString::number(now - 2));
     QTRY_COMPARE(f.to("GET", kRevenue).size(), 2);
@@ -146,16 +151,18 @@ void TourReportsPageTest::olderYearAnswerIsDropped()
     ReportsWindow f;
     f.server.on("GET", kSummary, Reply::ok(summaryOf(1)));
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Đà Lạt")));
-    f.server.on("GET", kRevenue, Reply::ok(revenueOf("Phú Quốc (cũ)")).withDelay(400));
+    f.server.on("GET", kRevenue, Reply::ok(revenueOf("Phú Quốc (cũ)")).held());
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Côn Đảo")));
     f.open();
     QTRY_COMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Đà Lạt"_s);
     auto *year = f.shown<QComboBox>(u"tourReportYear"_s);
     chooseText(year, u"year"_s, QString::number(now - 1));
-    QTRY_COMPARE(f.to("GET", kRevenue).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     chooseText(f.shown<QComboBox>(u"tourReportYear"_s), u"year"_s, QString::number(now + 1));
     QTRY_COMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Côn Đảo"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.cell(u"tourReportTours"_s, 0, 0), u"Côn Đảo"_s);
     QCOMPARE(f.page->year(), now + 1);
 }

@@ -1,7 +1,9 @@
 #include "tour_list_fixture.h"
+#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/vendors/vendors_page.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -65,7 +67,7 @@ void VendorsPageTest::searchAndPages()
     QCOMPARE(f.lists().at(0).query, (Query{{u"page"_s, u"1"_s}}));
     QLineEdit *search = f.shown<QLineEdit>(u"vendorsSearch"_s);
     search->setText(u"khách sạn & nhà hàng"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 1);
     // Paging sends the typed text although Enter was never pressed.
     f.press(u"pagerForward"_s);
@@ -121,17 +123,19 @@ void VendorsPageTest::olderAnswerIsDropped()
     VendorsFixture f;
     Reply slow = tourPageReply(json::array{vendorRow(1, "CU")}, 1);
     f.server.on("GET", kVendors, tourPageReply(json::array{}, 0));
-    f.server.on("GET", kVendors, slow.withDelay(400));
+    f.server.on("GET", kVendors, slow.held());
     f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(2, "MOI")}, 1));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QLineEdit *search = f.shown<QLineEdit>(u"vendorsSearch"_s);
     QTest::keyClick(search, Qt::Key_Return);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(search, Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 3);
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 1 && f.list()->cellText(0, 0) == u"MOI"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.list()->cellText(0, 0), u"MOI"_s);
 }
 
@@ -198,7 +202,7 @@ void VendorsPageTest::editFetchFailureOpensNothing()
     f.loaded(1);
     f.press(u"editVendorButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy nhà cung cấp"_s);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QVERIFY(!f.form());
 }
 

@@ -170,20 +170,21 @@ void BookingDetailTest::actionWaitsForItsReload()
     QFETCH(QString, body);
     DetailFixture f;
     f.server.on("GET", kDetail, Reply::ok(testjson::parsed(kDetailAnswer)));
-    f.server.on(
-        "GET", kDetail,
-        Reply::ok(detailWith({{"crm_invoice_id", 77}, {"status", "completed"}})).withDelay(400));
+    f.server.on("GET", kDetail,
+                Reply::ok(detailWith({{"crm_invoice_id", 77}, {"status", "completed"}})).held());
     f.server.on("POST", path, Reply::ok());
     QTRY_VERIFY(f.one(control, f.dlg()));
     if (control == u"bookingStatus")
         chooseText(f.one<QComboBox>(control, f.dlg()), control, u"completed"_s);
     else
         f.click(control, 0, f.dlg());
-    QTRY_COMPARE(f.sent("GET", kDetail).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.sent("GET", kDetail).size(), 2);
     QCOMPARE(f.sent("POST", path).at(0).bodyText(), body);
     // The request is done, its reload is not: nothing can be changed yet.
     QVERIFY(!f.anyEnabled());
     QVERIFY(f.one(u"bookingDetailClose"_s, f.dlg())->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.one(u"bookingInvoiceDone"_s, f.dlg()));
     QCOMPARE(f.one<QLabel>(u"bookingInvoiceDone"_s, f.dlg())->text(), u"Đã có hoá đơn CRM."_s);
     QTRY_VERIFY(f.anyEnabled());
@@ -223,11 +224,12 @@ void BookingDetailTest::failedActionKeepsTheContent()
 {
     DetailFixture f;
     f.server.on("GET", kDetail, Reply::ok(testjson::parsed(kDetailAnswer)));
-    f.server.on("POST", kDetail + u"/invoice"_s,
-                Reply::fail(u"Chưa bật module CRM."_s).withDelay(200));
+    f.server.on("POST", kDetail + u"/invoice"_s, Reply::fail(u"Chưa bật module CRM."_s).held());
     QTRY_VERIFY(f.one(u"bookingInvoice"_s, f.dlg()));
     f.click(u"bookingInvoice"_s, 0, f.dlg());
-    QTRY_VERIFY(!f.anyEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.anyEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Chưa bật module CRM."_s);
     QTRY_VERIFY(f.anyEnabled());
     QCOMPARE(f.sent("GET", kDetail).size(), 1);

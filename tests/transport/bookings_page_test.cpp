@@ -1,6 +1,7 @@
 // The transport bookings page: the server's status filter and its numbered loads, the cells,
 // the rights, the fetch of the form's choices, deletes, and the reload after the detail.
 
+#include "support/client_wait.h"
 #include "transport_test_fixture.h"
 
 #include "modules/transport/bookings/bookings_page.h"
@@ -119,20 +120,21 @@ void BookingsPageTest::olderAnswerIsDropped()
             return std::nullopt;
         const QString status = r.queryValue(u"status"_s);
         if (status == u"pending")
-            return Reply::ok(bookingsAnswer({bookingRow(7, "TB-PENDING", "pending")}))
-                .withDelay(400);
+            return Reply::ok(bookingsAnswer({bookingRow(7, "TB-PENDING", "pending")})).held();
         if (status == u"cancelled")
             return Reply::ok(bookingsAnswer({bookingRow(8, "TB-CANCEL", "cancelled")}));
         return Reply::ok(bookingsAnswer({bookingRow(1, "TB-0001")}));
     });
     QTRY_VERIFY(f.table());
     chooseText(f.filter(), u"filter"_s, u"pending"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     chooseText(f.filter(), u"filter"_s, u"cancelled"_s);
     // The table is rebuilt by each load: it is absent while one runs.
     QTRY_COMPARE(f.table() ? f.table()->cellText(0, 0) : QString(), u"TB-CANCEL"_s);
     QTRY_COMPARE(f.lists().size(), 3);
-    letTimePass(std::chrono::milliseconds(600));
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"TB-CANCEL"_s);
     QCOMPARE(f.filter()->currentText(), u"cancelled"_s);
@@ -228,10 +230,12 @@ void BookingsPageTest::failedChoicesOpenNoForm()
 {
     BookingsFixture f;
     f.server.on("GET", kBookings, Reply::ok(bookingsAnswer({})));
-    f.server.on("GET", kFormData, Reply::fail(u"Chưa cấu hình bảng giá."_s).withDelay(200));
+    f.server.on("GET", kFormData, Reply::fail(u"Chưa cấu hình bảng giá."_s).held());
     QTRY_VERIFY(f.table());
     f.click(u"transportAddButton"_s);
-    QTRY_VERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Chưa cấu hình bảng giá."_s);
     QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     QVERIFY(!f.dialog(u"bookingForm"_s));

@@ -322,13 +322,15 @@ void FleetRecordsTest::driverFailedSaveKeepsTheForm()
 {
     DriversFixture f;
     f.answer({});
-    f.server.on("POST", kDrivers, Reply::fail(u"Mã NV đã tồn tại."_s).withDelay(200));
+    f.server.on("POST", kDrivers, Reply::fail(u"Mã NV đã tồn tại."_s).held());
     QTRY_VERIFY(f.table());
     f.open(u"transportAddButton"_s);
     f.type(u"driverCode"_s, u"TX001"_s, f.form());
     f.type(u"driverName"_s, u"Nguyễn Văn Tài"_s, f.form());
     f.save();
-    QTRY_VERIFY(!f.one(u"driverFormSave"_s, f.form())->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.one(u"driverFormSave"_s, f.form())->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.one(u"driverFormError"_s, f.form()));
     QCOMPARE(f.one<QLabel>(u"driverFormError"_s, f.form())->text(), u"Mã NV đã tồn tại."_s);
     QVERIFY(f.one(u"driverFormSave"_s, f.form())->isEnabled());

@@ -133,11 +133,13 @@ void PriceListDetailTest::addWaitsForTheFirstAnswer()
         QVERIFY(!f.add()->isEnabled());
     }
     DetailFixture f;
-    f.server.on("GET", kDetail, Reply::ok(detailAnswer({})).withDelay(200));
+    f.server.on("GET", kDetail, Reply::ok(detailAnswer({})).held());
     f.server.on("GET", kDetail, Reply::fail(u"Mất kết nối"_s, 503));
     f.server.on("POST", kItems, Reply::ok());
     QTRY_VERIFY(f.add());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(!f.add()->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.table());
     QVERIFY(f.add()->isEnabled());
     f.click(u"transportAddButton"_s);

@@ -87,10 +87,12 @@ void TransportSettingsTest::fillsTheFieldsAndShowsTheLogo()
         Reply::ok(
             testjson::parsed(
                 R"({"values":{"transport_company_name":"Công ty TNHH Vận tải Sông Hàn","transport_hotline":19006868,"transport_email":"datxe@songhan.vn","transport_default_currency":"USD","transport_booking_prefix":"SH","transport_terms":"Huỷ trước 24 giờ.\nHoàn tiền đủ.","transport_footer_html":"<b>Giấy phép</b> số 1","transport_logo":"https://cdn.songhan.vn/logo.png","other":"x"}})"))
-            .withDelay(150));
+            .held());
     f.open();
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.spinnerShown());
     QVERIFY(!f.one(u"transportHeader"_s));
+    f.server.release();
     f.loaded();
     QVERIFY(!f.spinnerShown());
     QCOMPARE(f.field(u"transport_company_name"_s), u"Công ty TNHH Vận tải Sông Hàn"_s);
@@ -180,14 +182,16 @@ void TransportSettingsTest::buttonDisabledWhileSaving()
 {
     SettingsFixture f;
     f.answer(R"({"values":{}})");
-    f.server.on("POST", kSettings, Reply::ok().withDelay(300));
+    f.server.on("POST", kSettings, Reply::ok().held());
     f.open();
     f.loaded();
     QVERIFY(f.saveButton()->isEnabled());
     f.click(u"transportSettingsSave"_s, 0, f.page);
-    QTRY_COMPARE(f.sent("POST", kSettings).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.sent("POST", kSettings).size(), 1);
     QVERIFY(!f.saveButton()->isEnabled());
     f.saveButton()->click();
+    f.server.release();
     QTRY_VERIFY(f.saveButton()->isEnabled());
     QCOMPARE(f.sent("POST", kSettings).size(), 1);
 }
@@ -213,7 +217,7 @@ void TransportSettingsTest::failedSaveKeepsTheFields()
     SettingsFixture f;
     f.answer(R"({"values":{"transport_company_name":"Sông Hàn"}})");
     f.server.on("POST", kSettings, Reply::fail(u"Email không hợp lệ."_s));
-    f.server.on("POST", kSettings, Reply::ok().withDelay(200));
+    f.server.on("POST", kSettings, Reply::ok().held());
     f.open();
     f.loaded();
     f.type(u"transport_email"_s, u" sai@ "_s, f.page);
@@ -225,7 +229,9 @@ void TransportSettingsTest::failedSaveKeepsTheFields()
     QTRY_VERIFY(f.saveButton()->isEnabled());
     // A new save clears the old error first.
     f.click(u"transportSettingsSave"_s, 0, f.page);
-    QTRY_VERIFY(!f.errorCardShown());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.errorCardShown());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt."_s);
     QVERIFY(!f.errorCardShown());
     QCOMPARE(f.sent("POST", kSettings).size(), 2);
