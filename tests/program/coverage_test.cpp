@@ -1,13 +1,16 @@
-// The whole-program tables are complete: the program's parts, taken from the program itself,
-// each have a row in their table or an entry with its reason in the exemptions below. The
+// The whole-program tables are complete, and each of their rows is needed: the program's parts,
+// taken from the program itself, each have a row in their table or an entry with its reason in
+// the exemptions below, and each row names a part the walk still finds (or an entry with its
+// reason in beyondTheWalk()), so that a row removed or renamed leaves its part without one. The
 // parts are what the route table's pages and the screen table's screens (each showing the demo's
-// first record) show over the demo with every right (every list frame, every control an action
-// runner holds, every dialog and full-window form their add and edit buttons open, every edit
-// form that reads a flag or an amount through core's readings), every dialog class of the
-// source and every dialog built of a frame, by its name. A row says what it covers by what it
-// opens: its page's class and control, its dialog's class and name, its route and table or save
-// button. A held control that opens a form is covered by that form's dialog row, once the walk
-// or the row itself is seen pressing it to open that form.
+// first record) show over the demo with every right, in each of their tabs (every list frame,
+// every control an action runner holds, every dialog and full-window form their add, edit and
+// view buttons and their held controls that are no write open, and what those dialogs hold and
+// open in turn, every edit form that reads a flag or an amount through core's readings), every
+// dialog class of the source and every dialog built of a frame, by its name. A row says what it
+// covers by what it opens: its page's class and control, its dialog's class and name, its route
+// and table or save button. A held control that opens a form is covered by that form's dialog
+// row, once the walk or the row itself is seen pressing it to open that form.
 
 #include "dialog_table.h"
 #include "edit_form_rows.h"
@@ -268,6 +271,9 @@ const QHash<QString, QString> &beyondTheWalk()
          "giá\": the walk meets it on the group's own screen (pms/booking-group)"_s},
         {u"edit-form table: booking photo"_s,
          u"opened by a click or Enter on a photo's card, no button the walk presses"_s},
+        {u"edit-form table: rate plan"_s,
+         u"the plan editor fills its base rate and its switch without core's readings, so the "
+         "walk, which counts a form by those, opens it but does not count it"_s},
         {u"edit-form table: price list entry"_s,
          u"reached from the price lists through the list's screen: the walk meets the form on that "
          "screen, the row \"price list entry, from its screen\""_s},
@@ -964,6 +970,9 @@ QMultiHash<QString, QString> rowsCovering(Table table)
         for (const WriteRow &row : writeRows())
             if (const QString key = writeRowKey(row); !key.isEmpty())
                 covered.insert(key, QString::fromUtf8(row.name));
+            else if (qEnvironmentVariableIsSet("PALORA_COVERAGE_VERBOSE"))
+                // Its part is another table's (a list's delete, a full-window form's save).
+                qInfo("one-write row whose control no action runner holds: %s", row.name);
         break;
     case Table::dialogs:
         for (const DialogRow &row : dialogRows())
