@@ -1,13 +1,16 @@
-// The whole-program tables are complete: the program's parts, taken from the program itself,
-// each have a row in their table or an entry with its reason in the exemptions below. The
+// The whole-program tables are complete, and each of their rows is needed: the program's parts,
+// taken from the program itself, each have a row in their table or an entry with its reason in
+// the exemptions below, and each row names a part the walk still finds (or an entry with its
+// reason in beyondTheWalk()), so that a row removed or renamed leaves its part without one. The
 // parts are what the route table's pages and the screen table's screens (each showing the demo's
-// first record) show over the demo with every right (every list frame, every control an action
-// runner holds, every dialog and full-window form their add and edit buttons open, every edit
-// form that reads a flag or an amount through core's readings), every dialog class of the
-// source and every dialog built of a frame, by its name. A row says what it covers by what it
-// opens: its page's class and control, its dialog's class and name, its route and table or save
-// button. A held control that opens a form is covered by that form's dialog row, once the walk
-// or the row itself is seen pressing it to open that form.
+// first record) show over the demo with every right, in each of their tabs (every list frame,
+// every control an action runner holds, every dialog and full-window form their add, edit and
+// view buttons and their held controls that are no write open, and what those dialogs hold and
+// open in turn, every edit form that reads a flag or an amount through core's readings), every
+// dialog class of the source and every dialog built of a frame, by its name. A row says what it
+// covers by what it opens: its page's class and control, its dialog's class and name, its route
+// and table or save button. A held control that opens a form is covered by that form's dialog
+// row, once the walk or the row itself is seen pressing it to open that form.
 
 #include "dialog_table.h"
 #include "edit_form_rows.h"
@@ -23,18 +26,25 @@
 #include "core/web_table.h"
 #include "shell/screen_table.h"
 #include "support/demo_rights.h"
+#include "support/url_sink.h"
 #include "tenant/permission_checks.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -117,18 +127,6 @@ const QHash<QString, QString> &exemptions()
              u"that it "
              "opens no record a delete is removing; that page's writes have the rows \"room type "
              "content: …\""_s},
-            {u"one-write table: DataControlPage|importButton_bookings"_s,
-             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
-            {u"one-write table: DataControlPage|importButton_rates"_s,
-             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
-            {u"one-write table: DataControlPage|importButton_room_types"_s,
-             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
             {u"dialog table: ApiNewTokenDialog"_s,
              u"the one-time view of a new token that the \"API: Tạo token\" save opens: nothing to "
              "type or send; its copy and its close are tested in tests/apiadmin/api_admin_test"_s},
@@ -193,40 +191,36 @@ const QHash<QString, QString> &exemptions()
              u"the frame of the tour form dialogs, never opened itself: each dialog made of it is "
              u"a "
              "class of its own with its row (vendorForm, locationForm, assignForm, ...)"_s},
-            {u"list table: PrintersPage|printersTable"_s,
-             u"the printer table inside each gateway card of the printers board, which the walk names by its first table: the board is the row \"restaurant printers\" (its gateway cards)"_s},
-            {u"list table: RestaurantMenuPage|itemsTable"_s,
-             u"the dish table inside each category card of the menu board, which the walk names by its first table: the board is the row \"restaurant menu\" (its category cards)"_s},
             {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
              u"opens the menu of document types, not a dialog: the form a type opens is the dialog table's row \"stock documents: Tạo phiếu\""_s},
             {u"one-write table: InventoryDocumentsPage|docViewButton"_s,
              u"opens a document's read-only view: the steps it offers are the rows \"stock documents: ordered\", \"complete\" and \"cancel\""_s},
             {u"one-write table: NewCategoryRow|newCategoryName"_s,
              u"the name field of the inline add, held while the add runs: the add is the row \"stock items: add a category\""_s},
-            {u"one-write table: NotificationsPage|ntf-send"_s, u"its page posts a preview of the audience (a read) as it opens, which the table would count as a write; the send, behind its question, is tested pressed again while it runs in tests/crm/customer_notifications_test and under a dropped answer in tests/shell/write_failures_test"_s},
+            {u"one-write table: NotificationsPage|ntf-send"_s,
+             u"its page posts a preview of the audience (a read) as it opens, which the table would count as a write; the send, behind its question, is tested pressed again while it runs in tests/crm/customer_notifications_test and under a dropped answer in tests/shell/write_failures_test"_s},
             {u"one-write table: OutletsPage|outletCancelEdit"_s,
              u"empties the inline form and writes nothing, held so that the form does not change under its save"_s},
             {u"one-write table: OutletsPage|outletEdit"_s,
              u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
-            {u"one-write table: PipelineBoardPage|stage"_s,
-             u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
+            {u"one-write table: PipelineBoardPage|stage"_s, u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
             {u"one-write table: ProposalDetailPage|statusMenu"_s,
              u"a proposal's status, picked from a drop-down, not a button the table presses; its "
              u"writes are tested in tests/crm/proposal_detail_test"_s},
             {u"one-write table: TasksPage|statusMenu"_s,
              u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
-            {u"one-write table: ChannelManagerPage|channelConfigure_beds24"_s,
-             u"opens the channel's configuration dialog for another channel: the dialog's row "
-             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
-             "\"Cấu hình\""_s},
-            {u"one-write table: ChannelManagerPage|channelConfigure_cloudbeds"_s,
-             u"opens the channel's configuration dialog for another channel: the dialog's row "
-             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
-             "\"Cấu hình\""_s},
-            {u"one-write table: ChannelManagerPage|channelConfigure_hls"_s,
-             u"opens the channel's configuration dialog for another channel: the dialog's row "
-             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
-             "\"Cấu hình\""_s},
+            {u"one-write table: BookingPhotosTab|cancelOrderButton"_s,
+             u"ends putting the gallery in order and shows it as it was: it writes nothing (held "
+             u"so "
+             "that the order is not dropped while its save runs, the row \"booking engine photos: "
+             "save the order\")"_s},
+            {u"one-write table: BookingDetailDialog|bookingStatus"_s,
+             u"a transport booking's status, picked from a drop-down, not a button the table "
+             "presses; its write and its reload are tested in tests/transport/booking_detail_test"_s},
+            {u"list table: ReviewsPage|invitesTable"_s,
+             u"the invitations' log, the second tab of the reviews page's one list frame: the "
+             "frame's loads, errors and empty answer are the row \"pms reviews\", the log comes in "
+             "the same answer"_s},
             {u"one-write table: TourSettingsPage|faviconPick"_s,
              u"picks a file for the branding save and writes nothing itself (held so no file "
              u"changes "
@@ -239,11 +233,62 @@ const QHash<QString, QString> &exemptions()
     return reasons;
 }
 
+// Rows whose part the walk over the demo does not meet, each with why: a state the demo's
+// records are not in, or a door the walk does not open. Removing such a row fails nowhere here.
+const QHash<QString, QString> &beyondTheWalk()
+{
+    static const QHash<QString, QString> reasons{
+        {u"one-write table: channel manager: sync now"_s,
+         u"the demo's hotel syncs through Channex: the walk sees that channel's sync, the row "
+         "\"channel manager: sync the channel in use\""_s},
+        {u"one-write table: channel manager: use another channel"_s,
+         u"the demo's hotel uses Channex, which offers no \"Dùng kênh này\": the walk sees it on "
+         "the other channels, the row \"channel manager: use the other configured channel\""_s},
+        {u"one-write table: referral programme: join"_s,
+         u"the demo's hotel is a partner already: its page offers no \"Tham gia\""_s},
+        {u"one-write table: settings: save the own AI settings"_s,
+         u"the demo uses the platform's AI: the own settings and their save show once a person "
+         "picks an own key"_s},
+        {u"one-write table: booking engine photos: delete chosen photos"_s,
+         u"shows once photos are ticked: the walk ticks nothing"_s},
+        {u"one-write table: menu options: delete a group"_s,
+         u"in a dish's option groups, opened from the dish on the menu board by a button that is "
+         "no add, edit or view button and no held control"_s},
+        {u"one-write table: menu options: delete an option"_s,
+         u"in a dish's option groups, opened from the dish on the menu board by a button that is "
+         "no add, edit or view button and no held control"_s},
+        {u"one-write table: no-show scanner: mark the ticked bookings"_s,
+         u"in the no-show scanner, opened by the bookings list's \"Quét Không đến\", no add, "
+         "edit or view button and no held control"_s},
+        {u"one-write table: tour agent rates: delete"_s,
+         u"in an agent's net rates, opened from the agent's row by a button that is no add, edit "
+         "or view button and no held control"_s},
+        {u"edit-form table: booking group"_s,
+         u"reached from the bookings list through the groups screen: the walk meets the form on "
+         "the group's own screen, the row \"booking group, from its screen\""_s},
+        {u"edit-form table: group price table"_s,
+         u"reached from the bookings list through the groups screen and the group's \"Bảng "
+         "giá\": the walk meets it on the group's own screen (pms/booking-group)"_s},
+        {u"edit-form table: booking photo"_s,
+         u"opened by a click or Enter on a photo's card, no button the walk presses"_s},
+        {u"edit-form table: rate plan"_s,
+         u"the plan editor fills its base rate and its switch without core's readings, so the "
+         "walk, which counts a form by those, opens it but does not count it"_s},
+        {u"edit-form table: price list entry"_s,
+         u"reached from the price lists through the list's screen: the walk meets the form on that "
+         "screen, the row \"price list entry, from its screen\""_s},
+    };
+    return reasons;
+}
+
 // A part of the program and where it was found.
 struct Part {
     Table table;
     QString key;
     QString where;
+    // Whether it needs a row: the controls of a form dialog are the form's, tried by its dialog
+    // row; seen, they only tell that a row naming them still has its part.
+    bool needsRow = true;
 };
 
 QString exemptionKey(Table table, const QString &key)
@@ -384,14 +429,14 @@ QString saveButtonOf(QWidget *scope)
 }
 
 // Every control an action runner of `in` holds, by its runner's page.
-void addHeld(QList<Part> &parts, QWidget *in, const QString &where)
+void addHeld(QList<Part> &parts, QWidget *in, const QString &where, bool needsRow = true)
 {
     for (ActionRunner *runner : in->findChildren<ActionRunner *>()) {
         if (!runner->page())
             continue;
         const QString page = className(runner->page());
         for (QWidget *control : runner->heldControls())
-            parts.append({Table::writes, page + u'|' + controlKey(control), where});
+            parts.append({Table::writes, page + u'|' + controlKey(control), where, needsRow});
     }
 }
 
@@ -413,15 +458,19 @@ void addListsAndHeld(QList<Part> &parts, const QString &route, QWidget *page, co
         // A frame of a tab not shown yet has asked for nothing: the walk meets it on its tab.
         if (!list->shown() && !list->loading() && !list->error())
             continue;
-        // Its table; for a list of cards, the name a row of that page gives its cards.
-        QString name = list->objectName();
-        if (auto *table = list->findChild<WebTable *>())
-            name = table->objectName();
-        else
-            for (const ListRow &row : listPages())
-                if (pageClassOf(row.route) == cls && list->findChild<QWidget *>(row.table))
-                    name = row.table;
-        parts.append({Table::lists, cls + u'|' + name, where});
+        // Its tables, by the names the page's rows give them: a frame may show several, or
+        // cards (each perhaps with a table of its own). Else its first table, else itself.
+        QStringList names;
+        for (const ListRow &row : listPages())
+            if (pageClassOf(row.route) == cls && !names.contains(row.table) &&
+                list->findChild<QWidget *>(row.table))
+                names << row.table;
+        if (auto *table = list->findChild<WebTable *>(); names.isEmpty() && table)
+            names << table->objectName();
+        if (names.isEmpty())
+            names << list->objectName();
+        for (const QString &name : std::as_const(names))
+            parts.append({Table::lists, cls + u'|' + name, where});
     }
     addHeld(parts, page, where);
 }
@@ -483,96 +532,275 @@ private:
     QList<std::pair<QString, QStringList>> _opened;
 };
 
-// Closes the dialogs and pushed pages above the `depth` pages pushed when a press began.
-void closeAbove(DemoConsole &console, qsizetype depth)
+const QMultiHash<QString, QString> &coveredBy(Table table);
+
+// Closes what a press opened: the dialogs over `keep` (the dialog the press began in, or none)
+// and the pages pushed above the `depth` pages pushed when it began; a file picker or a menu it
+// showed too.
+void closeAbove(DemoConsole &console, qsizetype depth, const QDialog *keep = nullptr)
 {
     for (int guard = 0; guard < 10; ++guard) {
-        if (QDialog *dialog = console.stack->topDialog())
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (QDialog *dialog = console.stack->topDialog(); dialog && dialog != keep)
             dialog->reject();
         else if (console.stack->pushedPages().size() > depth)
             console.stack->close(console.stack->pushedPages().constLast());
         else
-            return;
+            break;
         QCoreApplication::processEvents();
     }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *picker = qobject_cast<QFileDialog *>(w); picker && picker->isVisible())
+            picker->reject();
 }
 
-// What `page` (the route's page or a screen, under `key`) shows, and what its add and edit
-// buttons and its tabs open.
-void walkPage(DemoConsole &console, QList<Part> &parts, const QString &key, QWidget *page,
-              const QString &where, bool &reads)
+// A press that could open a menu in a loop of its own, which no walk gets out of.
+bool opensAMenu(const QAbstractButton *button)
 {
-    addListsAndHeld(parts, key, page, where);
-    // Its add and edit buttons, each pressed in turn, as the accessibility walk presses them.
-    const qsizetype depth = console.stack->pushedPages().size();
-    for (const QString &name : a11yFormOpeners(page)) {
-        QWidget *shown = console.stack->currentPage();
-        QAbstractButton *opener = shown ? a11yButtonNamed(shown, name) : nullptr;
-        if (!opener)
+    if (auto *tool = qobject_cast<const QToolButton *>(button))
+        return tool->menu() || tool->popupMode() == QToolButton::InstantPopup;
+    auto *push = qobject_cast<const QPushButton *>(button);
+    return push && push->menu();
+}
+
+// A tab of a page: a button named as one ("tab_rates", "reviewsTabLog", "reviewsLogTab").
+bool isTab(const QAbstractButton *button)
+{
+    static const QRegularExpression tab(u"^tab_|Tab(?!le)"_s);
+    return tab.match(button->objectName()).hasMatch();
+}
+
+// The add buttons of `scope` ("Thêm…", "Tạo…"), each name once, and its first edit and view
+// buttons ("Sửa…", "Xem…", a row's) not `pressed` yet: a tab shows the edit buttons of its own
+// rows.
+QStringList openersOf(QWidget *scope, const QSet<QString> &pressed)
+{
+    QStringList names;
+    bool edit = false;
+    bool view = false;
+    for (QAbstractButton *b : scope->findChildren<QAbstractButton *>()) {
+        const QString name = a11yButtonName(b);
+        const bool opensDetail = name.startsWith(u"Xem"_s);
+        if (!b->isVisible() || !b->isEnabled() || !(a11yOpensAForm(name) || opensDetail) ||
+            names.contains(name) || pressed.contains(name))
             continue;
+        if (bool &first = opensDetail ? view : edit; opensDetail || name.startsWith(u"Sửa"_s)) {
+            if (first)
+                continue;
+            first = true;
+        }
+        names << name;
+    }
+    return names;
+}
+
+// A dialog with a save of its own: a form, not a viewer.
+bool isAForm(const QWidget *scope)
+{
+    auto *frame = qobject_cast<const SavingDialog *>(scope);
+    return frame && frame->primaryButton();
+}
+
+// The walk of the pages and screens: what each shows, in each of its tabs, and what its add,
+// edit and view buttons and its held controls that write nothing themselves open, and on in the
+// dialogs these open.
+struct Walk {
+    DemoConsole &console;
+    QList<Part> &parts;
+    bool &reads;
+    // The held controls pressed so far: each is pressed once in the whole walk.
+    QSet<QString> pressedHeld;
+    // Whether the page shows a tab other than its route's first.
+    bool onATab = false;
+
+    // Presses `opener` in `scope` (a page, or a dialog at `level` dialogs deep) and walks what it
+    // opens.
+    void press(const QString &key, QWidget *scope, QAbstractButton *opener, const QString &name,
+               const QString &where, int level)
+    {
+        const qsizetype depth = console.stack->pushedPages().size();
+        const QPointer<QDialog> below = console.stack->topDialog();
+        const auto opened = [&] {
+            QDialog *top = console.stack->topDialog();
+            return (top && top != below) || console.stack->pushedPages().size() > depth;
+        };
         reads = false;
-        const QString held = heldKey(shown, opener);
+        const QString held = heldKey(scope, opener);
+        const QPointer<QWidget> alive(scope);
+        const qsizetype sent = console.server.requests().size();
         opener->click();
-        if (QTest::qWaitFor(
-                [&] {
-                    return console.stack->topDialog() ||
-                           console.stack->pushedPages().size() > depth;
-                },
-                3000)) {
+        QCoreApplication::processEvents();
+        // A press that asked for nothing and opened nothing has nothing to wait for.
+        const bool asked = console.server.requests().size() != sent || console.awaitingAnswers();
+        if (!opened() && asked)
+            console.settle(); // an opener that loads first
+        const bool shown = opened();
+        if (shown) {
             console.settle();
+            // Before the dialog's own presses, which read forms of their own.
+            const bool formRead = reads;
             const QString at = where + u" › "_s + name;
             QWidget *form = nullptr;
-            if (QDialog *dialog = console.stack->topDialog()) {
+            QDialog *dialog = console.stack->topDialog();
+            if (dialog && dialog != below) {
                 form = dialog;
-                if (qobject_cast<SavingDialog *>(dialog))
+                if (qobject_cast<SavingDialog *>(dialog)) {
                     for (const QString &dialogKey : dialogKeys(dialog)) {
                         parts.append({Table::dialogs, dialogKey, at});
                         if (!held.isEmpty())
                             openedBy().insert(held, dialogKey);
                     }
+                    // What the dialog holds and opens in turn.
+                    if (level < 2)
+                        visit(key, dialog, at, level + 1, nullptr);
+                }
             } else if (console.stack->pushedPages().size() > depth) {
                 form = console.stack->pushedPages().constLast();
-                parts.append({Table::dialogs, u"page:"_s + className(form), at});
-                if (!held.isEmpty())
-                    openedBy().insert(held, u"page:"_s + className(form));
+                // A record's screen has its entry in the screen table, walked there.
+                if (qobject_cast<FormPage *>(form)) {
+                    parts.append({Table::dialogs, u"page:"_s + className(form), at});
+                    if (!held.isEmpty())
+                        openedBy().insert(held, u"page:"_s + className(form));
+                }
             }
-            if (form && reads && name.startsWith(u"Sửa"_s))
-                parts.append({Table::editForms, key + u'|' + saveButtonOf(form), at});
+            // One found on a tab, in a dialog or opened by another button ("Cấu hình") may be
+            // one a page of another route names.
+            if (form && formRead)
+                parts.append({Table::editForms, key + u'|' + saveButtonOf(form), at,
+                              level == 0 && !onATab && name.startsWith(u"Sửa"_s)});
+        } else if (alive) {
+            // A control that changes the page in place may show controls of its own.
+            addHeld(parts, alive, where + u" › "_s + name, level == 0 || !isAForm(alive));
         }
-        closeAbove(console, depth);
-        console.settle();
-    }
-    // Its tabs, each shown in turn: a tab may build its lists and controls when first shown.
-    QList<QPointer<QAbstractButton>> tabButtons;
-    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->objectName().startsWith(u"tab_"_s))
-            tabButtons << b;
-    for (const QPointer<QAbstractButton> &tab : std::as_const(tabButtons)) {
-        if (!tab || !tab->isVisible() || !tab->isEnabled())
-            continue;
-        const QString at = where + u" › "_s + tab->objectName();
-        tab->click();
-        console.settle();
-        addListsAndHeld(parts, key, page, at);
-    }
-    QList<QPointer<QTabBar>> tabBars;
-    for (QTabBar *bar : page->findChildren<QTabBar *>())
-        if (bar->isVisible())
-            tabBars << bar;
-    for (const QPointer<QTabBar> &bar : std::as_const(tabBars)) {
-        for (int i = 0; bar && i < bar->count(); ++i) {
-            if (!bar->isTabEnabled(i))
-                continue;
-            const QString at = where + u" › tab "_s + bar->tabText(i);
-            bar->setCurrentIndex(i);
+        closeAbove(console, depth, below);
+        if (shown || asked)
             console.settle();
-            addListsAndHeld(parts, key, page, at);
+    }
+
+    // What `scope` shows now, and what its buttons open. `openers` are the names of the add,
+    // edit and view buttons pressed already on this page (null: a dialog's, each pressed).
+    void visit(const QString &key, QWidget *scope, const QString &where, int level,
+               QSet<QString> *openers)
+    {
+        const QPointer<QWidget> alive(scope);
+        if (level == 0)
+            addListsAndHeld(parts, key, scope, where);
+        else
+            addHeld(parts, scope, where, !isAForm(scope));
+        QSet<QString> own;
+        QSet<QString> &pressed = openers ? *openers : own;
+        for (const QString &name : openersOf(scope, pressed)) {
+            if (!alive)
+                continue;
+            pressed.insert(name);
+            if (QAbstractButton *opener = a11yButtonNamed(scope, name);
+                opener && !opensAMenu(opener))
+                press(key, scope, opener, name, where, level);
+        }
+        // The held controls that no one-write row presses as a write: openers of a form, a
+        // viewer or a question.
+        const QSet<QString> &writes = writeRowControls();
+        QStringList heldNames;
+        for (ActionRunner *runner :
+             alive ? scope->findChildren<ActionRunner *>() : QList<ActionRunner *>())
+            for (QWidget *control : runner->heldControls())
+                if (const QString held = heldKey(scope, control);
+                    !held.isEmpty() && !writes.contains(held) && !pressedHeld.contains(held))
+                    heldNames << control->objectName();
+        for (const QString &objectName : std::as_const(heldNames)) {
+            if (!alive)
+                return;
+            auto *control =
+                objectName.isEmpty() ? nullptr : scope->findChild<QAbstractButton *>(objectName);
+            if (!control || !control->isVisible() || !control->isEnabled() || opensAMenu(control))
+                continue;
+            const QString held = heldKey(scope, control);
+            if (held.isEmpty() || pressedHeld.contains(held))
+                continue;
+            pressedHeld.insert(held);
+            press(key, scope, control, a11yButtonName(control), where, level);
         }
     }
-}
+
+    // The controls the one-write table's rows press as writes.
+    static const QSet<QString> &writeRowControls()
+    {
+        static const QSet<QString> keys = [] {
+            QSet<QString> all;
+            const QMultiHash<QString, QString> &rows = coveredBy(Table::writes);
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                all.insert(it.key());
+            return all;
+        }();
+        return keys;
+    }
+
+    // What `page` (the route's page or a screen, under `key`) shows, in each of its tabs.
+    void page(const QString &key, QWidget *page, const QString &where)
+    {
+        const QPointer<QWidget> alive(page);
+        QSet<QString> openers;
+        // A page that is a form of its own (settings) reads its record as it opens, a tab's
+        // form as the tab is first shown.
+        // The edit-form table names the route of each; seen here, they tell only that their
+        // rows still have their parts.
+        const auto pageForm = [&](const QString &at) {
+            if (alive && reads)
+                if (const QString save = saveButtonOf(page); !save.isEmpty())
+                    parts.append({Table::editForms, key + u'|' + save, at, false});
+        };
+        pageForm(where);
+        visit(key, page, where, 0, &openers);
+        // Its tabs, each shown in turn: a tab may build its lists and controls when first shown,
+        // and a page may build its tabs again on each.
+        QStringList tabs;
+        for (QAbstractButton *b :
+             alive ? page->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+            if (b->isVisible() && isTab(b) && !tabs.contains(b->objectName()))
+                tabs << b->objectName();
+        onATab = true;
+        const auto firstTab = qScopeGuard([this] { onATab = false; });
+        for (const QString &name : std::as_const(tabs)) {
+            if (!alive)
+                return;
+            QAbstractButton *tab = nullptr;
+            for (QAbstractButton *b : page->findChildren<QAbstractButton *>(name))
+                if (b->isVisible() && b->isEnabled())
+                    tab = b;
+            if (!tab)
+                continue;
+            const QString at = where + u" › "_s + name;
+            reads = false;
+            tab->click();
+            console.settle();
+            pageForm(at);
+            if (alive)
+                visit(key, page, at, 0, &openers);
+        }
+        QList<QPointer<QTabBar>> tabBars;
+        for (QTabBar *bar : alive ? page->findChildren<QTabBar *>() : QList<QTabBar *>())
+            if (bar->isVisible())
+                tabBars << bar;
+        for (const QPointer<QTabBar> &bar : std::as_const(tabBars)) {
+            for (int i = 0; bar && i < bar->count(); ++i) {
+                if (!bar->isTabEnabled(i))
+                    continue;
+                const QString at = where + u" › tab "_s + bar->tabText(i);
+                reads = false;
+                bar->setCurrentIndex(i);
+                console.settle();
+                pageForm(at);
+                if (alive)
+                    visit(key, page, at, 0, &openers);
+            }
+        }
+    }
+};
 
 // The demo's first record of the list each screen of the screen table is opened from; for the
-// booking and the bill, also their first in each state whose steps the first does not show.
+// booking, the bill, the lead and the invoice, also their first in each state whose steps the
+// first does not show.
 const QHash<QString, QList<qint64>> &firstRecords()
 {
     static const QHash<QString, QList<qint64>> ids{
@@ -584,9 +812,9 @@ const QHash<QString, QList<qint64>> &firstRecords()
         {u"pms/pricing-forecast"_s, {1}},
         {u"crm/company"_s, {1}},
         {u"crm/contact"_s, {101}},
-        {u"crm/lead"_s, {201}},
+        {u"crm/lead"_s, {201, 405}},
         {u"crm/project"_s, {1}},
-        {u"crm/invoice"_s, {1}},
+        {u"crm/invoice"_s, {1, 13}},
         {u"crm/estimate"_s, {1}},
         {u"crm/credit-note"_s, {5}},
         {u"crm/proposal"_s, {1}},
@@ -605,7 +833,14 @@ const QHash<QString, QList<qint64>> &firstRecords()
 // every right.
 QList<Part> walkedParts()
 {
+    (void)Walk::writeRowControls(); // its rows open programs of their own: before the walk's
     QList<Part> parts;
+    // The walk presses downloads and links too: their files go to a folder of its own, their
+    // addresses nowhere.
+    const QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const UrlSink links;
     auto console = std::make_unique<DemoConsole>();
     QStringList rights = console->ctx.permissions() + kAllRights;
     QStringList missing;
@@ -630,10 +865,12 @@ QList<Part> walkedParts()
         }
         return page;
     };
+    Walk walk{*console, parts, reads, {}};
     for (const QString &route : DemoConsole::builtRoutes()) {
+        reads = false;
         QWidget *page = withRights([&] { return console->open(route); });
         if (page)
-            walkPage(*console, parts, route, page, u"route "_s + route, reads);
+            walk.page(route, page, u"route "_s + route);
         console->reset();
     }
     for (const ScreenEntry &entry : ScreenTable::standard().entries()) {
@@ -641,6 +878,7 @@ QList<Part> walkedParts()
             continue; // everyScreenIsWalked names it
         for (const qint64 id : firstRecords().value(entry.key, {0})) {
             const QString where = u"screen %1 #%2"_s.arg(entry.key).arg(id);
+            reads = false;
             QWidget *screen = withRights([&] {
                 console->node.key = entry.key;
                 console->node.route = entry.key;
@@ -653,12 +891,14 @@ QList<Part> walkedParts()
             });
             if (qobject_cast<FormPage *>(screen))
                 parts.append({Table::dialogs, u"page:"_s + className(screen), where});
-            walkPage(*console, parts, entry.key, screen, where, reads);
+            walk.page(entry.key, screen, where);
             console->reset();
         }
     }
     observeFormReadings({});
     observePermissionChecks({});
+    console->reset();
+    qputenv("HOME", homeBefore);
     return parts;
 }
 
@@ -730,6 +970,9 @@ QMultiHash<QString, QString> rowsCovering(Table table)
         for (const WriteRow &row : writeRows())
             if (const QString key = writeRowKey(row); !key.isEmpty())
                 covered.insert(key, QString::fromUtf8(row.name));
+            else if (qEnvironmentVariableIsSet("PALORA_COVERAGE_VERBOSE"))
+                // Its part is another table's (a list's delete, a full-window form's save).
+                qInfo("one-write row whose control no action runner holds: %s", row.name);
         break;
     case Table::dialogs:
         for (const DialogRow &row : dialogRows())
@@ -780,31 +1023,53 @@ bool rowCovers(Table table, const QString &key)
     return true;
 }
 
+// The parts of `table` the walk finds: for a dialog, one the walk opened or the source declares.
+QSet<QString> foundKeys(Table table)
+{
+    QSet<QString> found;
+    for (const QList<Part> &all :
+         {walked(), table == Table::dialogs ? declaredDialogs() : QList<Part>()})
+        for (const Part &part : all)
+            if (part.table == table)
+                found.insert(part.key);
+    return found;
+}
+
+// Each row of `table` with the parts it covers.
+QMap<QString, QStringList> keysOfRows(Table table)
+{
+    QMap<QString, QStringList> keys;
+    const QMultiHash<QString, QString> &covered = coveredBy(table);
+    for (auto it = covered.cbegin(); it != covered.cend(); ++it)
+        keys[it.value()] << it.key();
+    return keys;
+}
+
 // Fails, naming each part of `table` that has neither a row nor an exemption, and where its
 // row goes.
 void verifyCovered(Table table, const QList<Part> &parts)
 {
-    const QMultiHash<QString, QString> &covered = coveredBy(table);
     QMap<QString, QString> missing;
     for (const Part &part : parts) {
-        if (part.table != table || rowCovers(table, part.key) ||
-            exemptions().contains(exemptionKey(table, part.key)))
+        // A dialog of a class exempted with its reason, by whatever name it goes.
+        const QString cls = part.key.section(u'#', 0, 0);
+        if (part.table != table || !part.needsRow || rowCovers(table, part.key) ||
+            exemptions().contains(exemptionKey(table, part.key)) ||
+            (table == Table::dialogs && exemptions().contains(exemptionKey(table, cls))))
             continue;
         missing.insert(part.key, part.where);
     }
-    // Rows for parts the walk does not reach (a record's page, a form's own controls): their
-    // rule holds all the same, but nothing here misses them when they go.
-    QSet<QString> found;
-    for (const Part &part : parts)
-        if (part.table == table)
-            found.insert(part.key);
+    const QSet<QString> found = foundKeys(table);
+    const QMap<QString, QStringList> keysOfRow = keysOfRows(table);
     QStringList beyond;
-    for (auto it = covered.cbegin(); it != covered.cend(); ++it)
-        if (!found.contains(it.key()))
-            beyond << it.value() + u" ("_s + it.key() + u')';
-    if (!beyond.isEmpty() && qEnvironmentVariableIsSet("PALORA_COVERAGE_VERBOSE"))
-        qInfo("%s rows beyond the walk: %s", qPrintable(tableName(table)),
-              qPrintable(beyond.join(u"; "_s)));
+    for (auto it = keysOfRow.cbegin(); it != keysOfRow.cend(); ++it)
+        if (!beyondTheWalk().contains(tableName(table) + u": "_s + it.key()) &&
+            std::none_of(it->cbegin(), it->cend(),
+                         [&found](const QString &key) { return found.contains(key); })) {
+            beyond << u"  %1 (%2)"_s.arg(it.key(), it->join(u", "_s));
+            qInfo("row beyond the walk: %s: %s", qPrintable(tableName(table)),
+                  qPrintable(beyond.last()));
+        }
     QStringList lines;
     for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
         lines << u"  %1 (found at %2)"_s.arg(it.key(), it.value());
@@ -818,6 +1083,12 @@ void verifyCovered(Table table, const QList<Part> &parts)
                        .arg(lines.size())
                        .arg(tableName(table), whereRowsGo(table)) +
                    lines.join(u'\n')));
+    QVERIFY2(beyond.isEmpty(),
+             qPrintable(u"%1 row(s) of the %2 name a part the walk no longer finds: the part "
+                        "went (drop the row), or the walk cannot reach it (let the walk in "
+                        "tests/program/coverage_test.cpp find it):\n"_s.arg(beyond.size())
+                            .arg(tableName(table)) +
+                        beyond.join(u'\n')));
 }
 
 } // namespace
@@ -859,6 +1130,22 @@ void CoverageTest::everyExemptionIsStillNeeded()
             stale << it.key() + u" (the program no longer has it)"_s;
         else if (covered.contains(it.key()))
             stale << it.key() + u" (a row covers it now)"_s;
+    }
+    // A row beyond the walk that went, or that the walk reaches now.
+    for (const Table table : {Table::lists, Table::writes, Table::dialogs, Table::editForms}) {
+        const QSet<QString> reached = foundKeys(table);
+        const QMap<QString, QStringList> rows = keysOfRows(table);
+        for (auto it = beyondTheWalk().cbegin(); it != beyondTheWalk().cend(); ++it) {
+            if (!it.key().startsWith(tableName(table) + u": "_s))
+                continue;
+            const QString row = it.key().mid(tableName(table).size() + 2);
+            if (!rows.contains(row))
+                stale << it.key() + u" (no such row: drop it from beyondTheWalk())"_s;
+            else if (const QStringList keys = rows.value(row);
+                     std::any_of(keys.cbegin(), keys.cend(),
+                                 [&reached](const QString &key) { return reached.contains(key); }))
+                stale << it.key() + u" (the walk reaches it now: drop it from beyondTheWalk())"_s;
+        }
     }
     stale.sort();
     for (const QString &line : std::as_const(stale)) // a failure's message is cut short

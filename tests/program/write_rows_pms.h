@@ -420,10 +420,12 @@ inline WriteRow brandRemoveRow(const char *name, const QString &type)
             true};
 }
 
-// The rates page on a grid of one day of one room type, 5 rooms kept for the channels.
-inline void openRatesOneDay(Program &p)
+// The rates page on a grid of one day of one room type, 5 rooms kept (for the channels, with
+// one).
+inline void openRatesDay(Program &p, bool channel)
 {
     json::object answer = ratesAnswer();
+    answer["channel"].as_object()["configured"] = channel;
     const QString today = isoDate(localToday());
     answer["grid"] =
         json::object{{"show_item", "availability"},
@@ -440,6 +442,11 @@ inline void openRatesOneDay(Program &p)
     showRatesPage(p);
 }
 
+inline void openRatesOneDay(Program &p)
+{
+    openRatesDay(p, true);
+}
+
 // Today's cell of that grid set to 7 rooms, pending.
 inline void editRatesDay(Program &p)
 {
@@ -447,6 +454,24 @@ inline void editRatesDay(Program &p)
     QTRY_VERIFY((page = p.window.findChild<RatesPage *>()) && !page->isLoading());
     const QString cell = u"[{\"date\":\"%1\",\"rp\":10,\"rt\":1,\"value\":7}]"_s;
     QVERIFY(page->putBackUnsavedInput(cell.arg(isoDate(localToday()))));
+}
+
+// The range's value typed into the bulk bar.
+inline void typeRatesRange(Program &p)
+{
+    QLineEdit *value = nullptr;
+    QTRY_VERIFY((value = p.shown<QLineEdit>(u"ratesBulkValue"_s)));
+    value->clear();
+    QTest::keyClicks(value, u"6"_s);
+}
+
+// That grid in range mode, the range's value typed; without a channel, whose push would be a
+// second write.
+inline void openRatesRange(Program &p)
+{
+    openRatesDay(p, false);
+    p.press(u"ratesRangeTab"_s);
+    typeRatesRange(p);
 }
 
 // Booking 77, checked in, with one charge and no invoice yet.
@@ -832,6 +857,8 @@ inline std::vector<WriteRow> pmsWriteRows()
          },
          u"ratesSave"_s, "POST", u"/api/v1/pms/rates/grid"_s, false, true,
          json::object{{"saved", 1}}, editRatesDay},
+        {"rates: apply the range and save", openRatesRange, u"ratesApplySave"_s, "POST",
+         u"/api/v1/pms/rates/grid"_s, false, true, json::object{{"saved", 1}}, typeRatesRange},
         // The preview of the month loads nothing; its edits come from its own answer.
         {"rates: preview the recalculated availability",
          openRatesOneDay,
