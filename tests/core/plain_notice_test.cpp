@@ -1,13 +1,14 @@
 #include "core/notices.h"
 #include "core/plain_notice.h"
 #include "support/notice_probe.h"
+#include "support/notice_timing.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 class PlainNoticeTest : public QObject {
     Q_OBJECT
@@ -43,8 +44,11 @@ void PlainNoticeTest::waitsForTheNoticeOnScreen()
     hideSnack();
     QTRY_COMPARE(noticeText(), u"Ba"_s);
     hideSnack();
-    letTimePass(10ms);
+    QCoreApplication::processEvents();
     QCOMPARE(noticeText(), QString());
+    // Nothing is left in the queue: the next notice shows at once.
+    showPlainNotice(_window.get(), u"Bốn"_s);
+    QCOMPARE(noticeText(), u"Bốn"_s);
 }
 
 void PlainNoticeTest::aReplacingNoticeKeepsTheQueue()
@@ -52,7 +56,7 @@ void PlainNoticeTest::aReplacingNoticeKeepsTheQueue()
     showPlainNotice(_window.get(), u"Một"_s);
     showPlainNotice(_window.get(), u"Hai"_s);
     showSnack(_window.get(), u"Lỗi"_s, {.error = true});
-    letTimePass(10ms);
+    QCoreApplication::processEvents();
     QCOMPARE(noticeText(), u"Lỗi"_s);
     hideSnack();
     QTRY_COMPARE(noticeText(), u"Hai"_s);
@@ -62,9 +66,10 @@ void PlainNoticeTest::closesAfterTheDefaultTime()
 {
     showPlainNotice(_window.get(), u"Một"_s);
     showPlainNotice(_window.get(), u"Hai"_s);
-    letTimePass(3500ms);
     QCOMPARE(noticeText(), u"Một"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), u"Hai"_s, 2000);
+    QCOMPARE(noticeClosesAfter(), std::optional(std::chrono::milliseconds(4000)));
+    runNoticeTimeOut();
+    QTRY_COMPARE(noticeText(), u"Hai"_s);
 }
 
 QTEST_MAIN(PlainNoticeTest)

@@ -9,6 +9,7 @@
 #include "modules/pms/pms_repository.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
+#include "support/notice_timing.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -306,9 +307,10 @@ void BookingActionsTest::checkInWarningStaysEightSeconds()
     Desk desk;
     desk.server.on("POST", status41, Reply::ok(parsed(R"({"warning":"Chưa thu cọc."})")));
     QCOMPARE(awaitTask(desk.act(203, u"Operational"_s)), true);
-    letTimePass(std::chrono::milliseconds(5000)); // past the default 4 seconds
     QCOMPARE(noticeText(), u"Chưa thu cọc. Thiếu: "_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!currentSnack(), 6000);
+    QCOMPARE(noticeClosesAfter(), std::optional(std::chrono::milliseconds(8000)));
+    runNoticeTimeOut();
+    QTRY_VERIFY(!currentSnack());
 }
 
 void BookingActionsTest::earlyCheckInConfirmed()

@@ -328,6 +328,9 @@ private Q_SLOTS:
                                           {"is_preferred", false},
                                           {"is_logo", true},
                                           {"is_cover", true}}));
+        // The gallery loads again after the save.
+        QTRY_COMPARE(desk.server.requestsTo("GET", kPhotosPath).size(), 2);
+        QTRY_VERIFY(settledClient(desk.api));
         QCOMPARE(desk.server.requestsTo("GET", kPhotosPath).size(), 2);
     }
 

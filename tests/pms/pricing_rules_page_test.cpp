@@ -305,16 +305,19 @@ private slots:
         desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
         desk.server.on(
             "GET", rulesPath,
-            Reply::ok(rulesAnswer({rule(1, "Cũ", "seasonality", json::object())})).withDelay(500));
+            Reply::ok(rulesAnswer({rule(1, "Cũ", "seasonality", json::object())})).held());
         desk.server.on("GET", rulesPath,
                        Reply::ok(rulesAnswer({rule(2, "Mới", "seasonality", json::object())})));
         auto *page = desk.open();
         QTRY_VERIFY(!page->busy());
         press(page, u"logFilter"_s);
-        QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 2);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
         press(page, u"logFilter"_s);
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 3);
-        QTRY_VERIFY(!page->busy());
+        QTRY_COMPARE(table(page, u"pricingRules"_s)->cellText(0, 1), u"Mới"_s);
+        desk.server.release(); // the overtaken answer comes last
+        QTRY_VERIFY(settledClient(desk.api));
+        QVERIFY(!page->busy());
         QCOMPARE(table(page, u"pricingRules"_s)->cellText(0, 1), u"Mới"_s);
     }
 

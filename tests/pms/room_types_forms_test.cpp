@@ -3,6 +3,7 @@
 #include "modules/pms/roomtypes/room_labels.h"
 #include "modules/pms/roomtypes/room_type_form_page.h"
 #include "property_test_window.h"
+#include "support/notice_timing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -322,8 +323,7 @@ void RoomTypesFormsTest::newRoomsSendTextUnsplit()
     QCOMPARE(noticeText(), u"Đã tạo 2 phòng, bỏ qua 103"_s);
     QVERIFY(!noticeIsError());
     // Shown for six seconds, not the usual four.
-    letTimePass(std::chrono::milliseconds(4500));
-    QCOMPARE(noticeText(), u"Đã tạo 2 phòng, bỏ qua 103"_s);
+    QCOMPARE(noticeClosesAfter(), std::optional(std::chrono::milliseconds(6000)));
 }
 
 void RoomTypesFormsTest::editingRoomKeepsUnknownStates_data()
