@@ -6,9 +6,7 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 
-#include "support/client_wait.h"
 #include "support/notice_probe.h"
-#include "support/task_wait.h"
 
 #include <QPushButton>
 
@@ -19,15 +17,6 @@ using transport::TransportPriceListsPage;
 using transport::TransportVehiclesPage;
 
 namespace {
-
-// A read of the test's own: once it and every answer out beside it are in, whatever the presses
-// before set going has been sent and answered.
-void roundTrip(TransportWindow &w)
-{
-    w.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
-    awaitTask(w.api.get(u"/api/v1/test/round-trip"_s));
-    QTRY_VERIFY(noAnswerOut(w.api));
-}
 
 json::array rowsWithIds(const char *name)
 {
@@ -96,7 +85,7 @@ void UnusableIdsTest::priceListWithoutIdOpensNothing()
     for (QPushButton *link : links)
         if (!link->isEnabled())
             QTest::mouseClick(link, Qt::LeftButton);
-    roundTrip(f);
+    f.roundTrip();
     QCOMPARE(f.server.requests().size(), 2); // the list's and the round trip's
 }
 
