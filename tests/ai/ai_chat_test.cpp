@@ -152,7 +152,7 @@ void AiChatTest::failedSendKeepsTheText()
     QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s) &&
                 d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"aiChatInput"_s)->text(), u"Dịch nội dung"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    d.roundTrip();
     // A refusal is an answer: nothing to reload.
     QCOMPARE(d.count("GET", kChatPath), 1);
 }

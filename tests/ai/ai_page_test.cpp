@@ -90,8 +90,8 @@ void AiPageTest::openingAsksDashboardAndItsTab()
     QCOMPARE(d.count("GET", kDashboardPath), 1);
     if (second == kUsagePath)
         QCOMPARE(d.server.requestsTo("GET", kUsagePath).at(0).queryValue(u"page"_s), u"1"_s);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(d.server.requests().size(), expected);
+    d.roundTrip();
+    QCOMPARE(d.server.requests().size(), expected + 1); // and the round trip
 }
 
 void AiPageTest::tabsLoadOnceAndTheRedLineStays()
@@ -103,11 +103,11 @@ void AiPageTest::tabsLoadOnceAndTheRedLineStays()
     d.open(3);
     QTRY_VERIFY(d.count("GET", kUsagePath) == 1 && d.count("GET", kDashboardPath) == 1);
     QTRY_VERIFY(d.errorLine() == u"Lỗi nhật ký"_s || d.errorLine() == u"Bảng điều khiển lỗi"_s);
-    letTimePass(std::chrono::milliseconds(100));
+    d.roundTrip();
     QVERIFY(d.loading());
     // The dashboard is not asked again; the failed usage is, when shown again.
     d.showTab(0);
-    letTimePass(std::chrono::milliseconds(100));
+    d.roundTrip();
     QVERIFY(d.loading());
     QCOMPARE(d.count("GET", kDashboardPath), 1);
     d.showTab(3);
@@ -117,7 +117,7 @@ void AiPageTest::tabsLoadOnceAndTheRedLineStays()
     QVERIFY(!line.isEmpty());
     d.showTab(0);
     d.showTab(3);
-    letTimePass(std::chrono::milliseconds(100));
+    d.roundTrip();
     QCOMPARE(d.count("GET", kUsagePath), 2);
     QCOMPARE(d.errorLine(), line);
 }

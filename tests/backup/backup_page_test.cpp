@@ -5,7 +5,9 @@
 #include "core/web_table.h"
 #include "modules/backup/backup_page.h"
 #include "modules/backup/backup_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
+#include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
@@ -62,6 +64,15 @@ struct BackupDesk {
         qputenv("USERPROFILE", QByteArray());
         qputenv("HOME", home.path().toUtf8());
         window.resize(1200, 800);
+    }
+    // A read of the test's own: once it and every answer out beside it are in, whatever the
+    // step before set going has been sent and answered.
+    void roundTrip()
+    {
+        const QString path = QStringLiteral("/api/v1/test/round-trip");
+        server.on("GET", path, Reply::ok());
+        awaitTask(api.get(path));
+        QTRY_VERIFY(noAnswerOut(api));
     }
     ~BackupDesk()
     {
@@ -305,7 +316,7 @@ void BackupPageTest::deleteAsksThenReloads()
              u"Xóa file old.sql.gz? Thao tác này không hoàn tác được."_s);
     d.click(u"confirmNo"_s);
     QTRY_VERIFY(!d.shown<QDialog>(u"confirmDialog"_s));
-    QTest::qWait(0);
+    d.roundTrip();
     QVERIFY(d.server.requestsTo("DELETE", u"/api/v1/backup/9"_s).isEmpty());
 
     d.click(u"deleteBackup"_s);

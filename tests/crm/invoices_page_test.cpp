@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/notices.h"
 #include "core/web_table.h"
@@ -311,7 +311,7 @@ void InvoicesPageTest::failedLookupsReplaceTheBodyUntilAListLoads()
     QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled());
     // Without lookups the edit button does nothing.
     pressButton(f.button(u"editRowButton"_s), u"editRowButton"_s);
-    QTest::qWait(0);
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("GET", kInvoices + u"/1"_s).isEmpty());
 }
 

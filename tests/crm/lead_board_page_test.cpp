@@ -669,7 +669,7 @@ void LeadBoardPageTest::reloadKeepsColumnsAndScroll()
     first->scroller()->verticalScrollBar()->setValue(200);
     pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_COMPARE(f.loads(), 3);
-    letTimePass(std::chrono::milliseconds(50));
+    roundTrip(f);
     QCOMPARE(f.column(u"stage-11"_s), first);
     QCOMPARE(first->scroller()->verticalScrollBar()->value(), 200);
 }

@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/choice_chip.h"
 #include "core/navigation.h"
@@ -314,7 +314,7 @@ void LeadDetailTest::notes()
     f.note()->setPlainText(text);
     f.press(u"addNoteButton"_s);
     if (sent.isEmpty()) {
-        QTest::qWait(0);
+        roundTrip(f);
         QVERIFY(f.server.requestsTo("POST", path).isEmpty());
         QCOMPARE(noticeText(), QString());
         return;
@@ -372,7 +372,7 @@ void LeadDetailTest::lostSendsTheReasonAndCancelSendsNothing()
     }
     QTRY_VERIFY(!f.dialog(u"lostDialog"_s));
     if (sent.isEmpty()) {
-        QTest::qWait(0);
+        roundTrip(f);
         QCOMPARE(f.posts("lost"), 0);
         return;
     }
@@ -400,7 +400,7 @@ void LeadDetailTest::assignAsksLookupsOnceAndSkipsTheCurrentAssignee()
         QTRY_VERIFY(!f.dialog(u"staffChoiceDialog"_s));
     };
     choose(u"staffChoice-5"_s);
-    QTest::qWait(0);
+    roundTrip(f);
     QCOMPARE(f.posts("assign"), 0);
     QCOMPARE(noticeText(), QString());
 

@@ -1,3 +1,4 @@
+#include "crm_round_trip.h"
 #include "projects_fixture.h"
 
 #include "modules/crm/projects/project_status.h"
@@ -87,7 +88,7 @@ void ProjectsPageTest::filtersGoBackToPageOne()
     QTRY_COMPARE(f.lists().size(), 3);
     QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"2"_s}}));
     f.search()->setText(u"Biển"_s);
-    QTest::qWait(0);
+    roundTrip(f);
     QCOMPARE(f.lists().size(), 3);
 
     // A chip goes back to page 1 and keeps the applied search (none yet).

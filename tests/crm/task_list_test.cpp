@@ -1,4 +1,4 @@
-#include "crm_test_fixture.h"
+#include "crm_round_trip.h"
 
 #include "core/choice_chip.h"
 #include "core/notices.h"
@@ -346,7 +346,7 @@ void TaskListTest::deleteAsksFirst()
         QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     };
     answer(false);
-    QTest::qWait(0);
+    roundTrip(f);
     QVERIFY(f.server.requestsTo("DELETE", kTasks + u"/1"_s).isEmpty());
     f.server.on("DELETE", kTasks + u"/1"_s, Reply::ok());
     answer(true);

@@ -153,8 +153,8 @@ void SettingsPageTest::routeLoadsOnlyItsTab()
     d.open(u"languages"_s);
     QCOMPARE(d.page->tabIds().at(d.bar()->currentIndex()), u"languages"_s);
     QTRY_VERIFY(d.page->isLoaded(u"languages"_s));
-    QTest::qWait(0);
-    QCOMPARE(d.server.requests().size(), 1);
+    roundTrip(d);
+    QCOMPARE(d.server.requests().size(), 2); // the tab's and the round trip's
 }
 
 void SettingsPageTest::tabLoadsOnceAndAFailedLoadRetries()
@@ -182,7 +182,7 @@ void SettingsPageTest::tabLoadsOnceAndAFailedLoadRetries()
     QTRY_VERIFY(d.shown(u"currencyPick"_s));
     d.choose(u"general"_s);
     QTRY_VERIFY(d.field(u"site_name"_s));
-    QTest::qWait(0);
+    roundTrip(d);
     QCOMPARE(d.sent("GET", kGeneral).size(), 2);
     QCOMPARE(d.sent("GET", kCurrency).size(), 1);
 }

@@ -263,8 +263,8 @@ void TicketConversationTest::formAsksOnlyForMissingListsInTurn()
     QVERIFY(d.server.requests().isEmpty());
     d.click(u"dialogCancel"_s);
     QTRY_VERIFY(!d.dialog(u"ticketForm"_s));
-    QTest::qWait(0);
-    QVERIFY(d.server.requests().isEmpty());
+    d.roundTrip();
+    QCOMPARE(d.server.requests().size(), 1); // the round trip alone
 }
 
 void TicketConversationTest::formFailureKeepsWhatArrived()

@@ -119,8 +119,8 @@ void TicketPageTest::tabLoadsOnceWhenShown()
     QTRY_VERIFY(d.shown(u"ticketStats"_s));
     d.page->frame()->tabBar()->setCurrentIndex(4);
     QTRY_VERIFY(d.table(u"lookupTable"_s));
-    QTest::qWait(0); // a settled change has run
-    QCOMPARE(d.server.requests().size(), 2);
+    d.roundTrip();
+    QCOMPARE(d.server.requests().size(), 3); // and the round trip
 }
 
 void TicketPageTest::dashboard()
@@ -308,7 +308,7 @@ void TicketPageTest::deleteAsksThenReloads()
              u"Xóa ticket #12?"_s);
     d.click(u"confirmNo"_s);
     QTRY_VERIFY(!d.dialog(u"confirmDialog"_s));
-    QTest::qWait(0);
+    d.roundTrip();
     QVERIFY(d.sent("DELETE", u"/api/v1/ticket/tickets/12"_s).isEmpty());
 
     d.click(u"deleteTicket"_s);

@@ -7,10 +7,13 @@
 #include "core/async.h"
 #include "core/json_utils.h"
 #include "modules/ticket/ticket_repository.h"
+#include "support/client_wait.h"
+#include "support/task_wait.h"
 #include "support/test_server.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QTest>
 #include <QWidget>
 
 namespace tickettest {
@@ -26,6 +29,16 @@ struct TicketServer {
               server.baseUrl(), [] { return QString(); }, [] { return ticketNoRefresh(); }),
           repo(api)
     {
+    }
+
+    // A read of the test's own: once it and every answer out beside it are in, whatever the
+    // step before set going has been sent and answered.
+    void roundTrip()
+    {
+        const QString path = QStringLiteral("/api/v1/test/round-trip");
+        server.on("GET", path, Reply::ok());
+        awaitTask(api.get(path));
+        QTRY_VERIFY(noAnswerOut(api));
     }
 
     TestServer server;

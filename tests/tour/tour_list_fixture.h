@@ -3,6 +3,7 @@
 // What the tests of the tour list pages share: the paged list answer, a list page in a window
 // (its route, rights, table, form dialog and list requests) and the check of its pager.
 
+#include "tour_round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "support/notice_probe.h"
@@ -55,11 +56,11 @@ struct TourListFixture : SalesFixture<Page> {
 
 // Once the list of `f` shows: its pager reads `pagerText`, or no pager shows when that is empty.
 template<typename Fixture>
-void expectTourPager(const Fixture &f, const QString &pagerText)
+void expectTourPager(Fixture &f, const QString &pagerText)
 {
     QTRY_VERIFY(f.list());
     if (pagerText.isEmpty()) {
-        letTimePass(std::chrono::milliseconds(80));
+        roundTrip(f);
         QVERIFY(!f.template shown<QWidget>(QStringLiteral("paginationBar")));
         return;
     }

@@ -319,8 +319,8 @@ void BookingDetailTest::emptyNameSendsNothing()
     QVERIFY(f.dialog(u"bookingPassengerDialog"_s));
     f.confirm(true);
     QTRY_VERIFY(!f.dialog(u"bookingPassengerDialog"_s));
-    QTest::qWait(0);
-    QCOMPARE(f.server.requests().size(), 1);
+    f.roundTrip();
+    QCOMPARE(f.server.requests().size(), 2); // the booking's and the round trip's
     QVERIFY(noticeText().isEmpty());
     QVERIFY(f.anyEnabled());
 }

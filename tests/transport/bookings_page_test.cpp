@@ -293,7 +293,7 @@ void BookingsPageTest::detailClosedAnyWayReloadsAfterAChange()
     QTRY_VERIFY(f.one(u"bookingInvoice"_s, f.dialog(u"bookingDetail"_s)));
     f.dialog(u"bookingDetail"_s)->reject();
     QTRY_VERIFY(!f.dialog(u"bookingDetail"_s));
-    QTest::qWait(0);
+    f.roundTrip();
     QCOMPARE(f.lists().size(), 1);
 
     // Closed by Escape after a change: the list shows it.

@@ -8,6 +8,8 @@
 #include "core/json_utils.h"
 #include "core/web_table.h"
 #include "modules/transport/transport_repository.h"
+#include "support/client_wait.h"
+#include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
@@ -38,6 +40,15 @@ struct TransportWindow {
         window.resize(1200, 800);
         new QVBoxLayout(&window);
         window.show();
+    }
+    // A read of the test's own: once it and every answer out beside it are in, whatever the
+    // step before set going has been sent and answered.
+    void roundTrip()
+    {
+        const QString path = QStringLiteral("/api/v1/test/round-trip");
+        server.on("GET", path, Reply::ok());
+        awaitTask(api.get(path));
+        QTRY_VERIFY(noAnswerOut(api));
     }
     ~TransportWindow()
     {

@@ -85,8 +85,8 @@ void UnusableIdsTest::priceListWithoutIdOpensNothing()
     for (QPushButton *link : links)
         if (!link->isEnabled())
             QTest::mouseClick(link, Qt::LeftButton);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.server.requests().size(), 1);
+    f.roundTrip();
+    QCOMPARE(f.server.requests().size(), 2); // the list's and the round trip's
 }
 
 QTEST_MAIN(UnusableIdsTest)
