@@ -166,27 +166,15 @@ void DocPage::_redraw(int tab)
         _frame->redraw();
 }
 
-// A failed load puts its message in the red line; the tab's slot stays as it was. A malformed
-// answer is not a failed request: it passes here and is dropped, the tab keeps loading.
-QCoro::Task<> DocPage::_guard(QCoro::Task<> load)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(load);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _frame->setError(e.message());
-    }
-}
-
+// A failed load puts its message in the red line; the tab's slot stays as it was.
 QCoro::Task<> DocPage::_loadGuides()
 {
-    return _guard(_fetchGuides());
+    return _frame->guarded(_fetchGuides());
 }
 
 QCoro::Task<> DocPage::_loadDashboard()
 {
-    return _guard(_fetchDashboard());
+    return _frame->guarded(_fetchDashboard());
 }
 
 // Overlapping loads of one tab each store their answer as it arrives, the later one staying.
