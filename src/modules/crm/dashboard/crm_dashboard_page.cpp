@@ -1,6 +1,6 @@
 #include "modules/crm/dashboard/crm_dashboard_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/app_theme.h"
 #include "core/color_utils.h"
 #include "core/i18n.h"
@@ -220,21 +220,22 @@ CrmDashboardPage::CrmDashboardPage(QString key, CrmRepository &repo, QWidget *pa
 {
     setObjectName(u"crmDashboardPage"_s);
     auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->setSpacing(8);
-    _column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Bảng điều khiển CRM"_s)));
-    _column->addStretch(1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Bảng điều khiển CRM"_s)));
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->dashboard(),
+                           [this](const json::object &data) { return _body(data); });
+    });
+    column->addWidget(_frame);
+    column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _render();
 }
 
-CrmDashboardPage::~CrmDashboardPage()
-{
-    _life.end();
-}
+CrmDashboardPage::~CrmDashboardPage() = default;
 
 void CrmDashboardPage::showEvent(QShowEvent *event)
 {
@@ -242,45 +243,7 @@ void CrmDashboardPage::showEvent(QShowEvent *event)
     if (_started)
         return;
     _started = true;
-    runDetached(_load(), {}, &_life);
-}
-
-QCoro::Task<> CrmDashboardPage::_load()
-{
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->dashboard();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer)
-        _data = std::move(answer);
-    else
-        _error = error;
-    _render();
-}
-
-void CrmDashboardPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    if (_error) {
-        auto *message = errorText(*_error);
-        message->setObjectName(u"dashError"_s);
-        _shown = new WebCard(message);
-    } else if (!_data) {
-        _shown = loadingSpinnerRow(40);
-    } else {
-        _shown = _body(*_data);
-    }
-    _column->insertWidget(1, _shown);
+    _frame->reload();
 }
 
 QWidget *CrmDashboardPage::_body(const json::object &data)
