@@ -83,9 +83,11 @@ void RestaurantDashboardPageTest::showsFiguresRoundedAndGrouped()
 void RestaurantDashboardPageTest::waitsWithHeaderAndSpinner()
 {
     DashboardFixture f;
-    f.open(Reply::ok(json::object{{"outlets", json::array{}}}).withDelay(400));
+    f.open(Reply::ok(json::object{{"outlets", json::array{}}}).held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown<QProgressBar>(u"loadingSpinner"_s));
     QVERIFY(!f.shown(u"dashboardFigures"_s));
+    f.server.release();
     QTRY_VERIFY(f.shown(u"dashboardFigures"_s));
     QVERIFY(!f.shown<QProgressBar>(u"loadingSpinner"_s));
 }
@@ -94,9 +96,14 @@ void RestaurantDashboardPageTest::failureShowsMessageInPlaceOfFigures()
 {
     DashboardFixture f;
     f.open(Reply::fail(u"Không có quyền xem"_s, 403));
+    f.server.on("GET", kDashboardPath, Reply::ok(json::object{{"tableCount", 3}}));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không có quyền xem"_s});
     QVERIFY(!f.shown(u"dashboardFigures"_s));
     QVERIFY(!f.shown<QProgressBar>(u"loadingSpinner"_s));
+    // "Thử lại" asks again, and the figures take the message's place.
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.value(u"statTables"_s), u"3"_s);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
 }
 
 QTEST_MAIN(RestaurantDashboardPageTest)
