@@ -2,6 +2,9 @@
 
 #include "modules/tour/dashboard/tour_dashboard_page.h"
 #include "support/json_text.h"
+#include "support/widget_driver.h"
+
+#include <QAbstractButton>
 
 using namespace Qt::StringLiterals;
 using namespace tourpages;
@@ -34,9 +37,11 @@ void TourDashboardPageTest::figuresAndRecentBookings()
              "total_amount": 4500000.4, "currency": "VND"},
             {"booking_code": "TB-0013", "client_name": null, "status_label": "Chờ thanh toán",
              "total_amount": 1200, "currency": "USD"}]})"))
-                    .withDelay(150));
+                    .held());
     f.put(new TourDashboardPage(u"admin/tour/dashboard"_s, f.repo));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.texts(u"tourStatValue"_s),
                  (QStringList{u"18"_s, u"7"_s, u"42"_s, formatMoney(125000001.0)}));
     QCOMPARE(f.texts(u"recentBookingTitle"_s),
@@ -61,6 +66,7 @@ void TourDashboardPageTest::failedLoadShowsOnlyTheMessage()
 {
     PageWindow f;
     f.server.on("GET", kDashboard, Reply::fail(u"Không có quyền xem"_s, 403));
+    f.server.on("GET", kDashboard, Reply::ok(json::object{{"total_tours", 3}}));
     f.put(new TourDashboardPage(u"admin/tour/dashboard"_s, f.repo));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không có quyền xem"_s});
     QVERIFY(f.shown(u"errorCard"_s));
@@ -68,6 +74,11 @@ void TourDashboardPageTest::failedLoadShowsOnlyTheMessage()
     QVERIFY(!f.shown(u"recentBookingsCard"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.texts(u"pageHeaderTitle"_s), QStringList{u"Bảng điều khiển Tour"_s});
+    // "Thử lại" asks again, and the figures take the message's place.
+    pressButton(f.shown<QAbstractButton>(u"retryButton"_s), u"retryButton"_s);
+    QTRY_COMPARE(f.texts(u"tourStatValue"_s), (QStringList{u"3"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QVERIFY(!f.shown(u"errorCard"_s));
+    QCOMPARE(f.to("GET", kDashboard).size(), 2);
 }
 
 QTEST_MAIN(TourDashboardPageTest)
