@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_card.h"
@@ -76,15 +77,6 @@ private:
     QString _full;
 };
 
-QLabel *dashLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
-}
-
 QString dashCount(const json::value &v)
 {
     return QString::number(asInt(v).value_or(0));
@@ -108,7 +100,7 @@ QWidget *figureCard(const QString &label, const QString &value, const QColor &co
     caption->setStyleSheet(u"color: #6C757D;"_s);
     row->addWidget(caption, 1);
     column->addLayout(row);
-    QLabel *figure = dashLabel(value, kitFont(15, QFont::Bold), color);
+    QLabel *figure = fontLabel(value, kitFont(15, QFont::Bold), color);
     figure->setObjectName(u"figureValue"_s);
     column->addWidget(figure);
     auto *card = new WebCard(body, {.padding = {10, 10, 10, 10}});
@@ -134,11 +126,11 @@ QWidget *listCard(const QString &title, const QStringList &lines, const QString 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *heading = dashLabel(title, kitFont(14, QFont::Bold), AppColor::text);
+    QLabel *heading = fontLabel(title, kitFont(14, QFont::Bold), AppColor::text);
     column->addWidget(heading);
     column->addSpacing(6);
     if (lines.isEmpty()) {
-        QLabel *none = dashLabel(dashNoData(), kitFont(13), kDashGrey);
+        QLabel *none = fontLabel(dashNoData(), kitFont(13), kDashGrey);
         none->setObjectName(u"dashEmpty"_s);
         column->addWidget(none);
     }
@@ -157,7 +149,7 @@ QWidget *listCard(const QString &title, const QStringList &lines, const QString 
 QWidget *leadChart(const QList<json::object> &rows)
 {
     if (rows.isEmpty()) {
-        QLabel *none = dashLabel(dashNoData(), kitFont(13), kDashGrey);
+        QLabel *none = fontLabel(dashNoData(), kitFont(13), kDashGrey);
         none->setObjectName(u"dashEmpty"_s);
         return none;
     }
@@ -176,7 +168,7 @@ QWidget *leadChart(const QList<json::object> &rows)
         column->setContentsMargins(2, 0, 2, 0);
         column->setSpacing(0);
         column->addStretch(1);
-        QLabel *count = dashLabel(dashCount(member(row, "count")), kitFont(11), kDashGrey);
+        QLabel *count = fontLabel(dashCount(member(row, "count")), kitFont(11), kDashGrey);
         count->setObjectName(u"leadBarCount"_s);
         column->addWidget(count, 0, Qt::AlignHCenter);
         column->addSpacing(2);
@@ -277,7 +269,7 @@ QWidget *CrmDashboardPage::_body(const json::object &data)
     auto *chartColumn = new QVBoxLayout(chartBody);
     chartColumn->setContentsMargins(0, 0, 0, 0);
     chartColumn->setSpacing(8);
-    chartColumn->addWidget(dashLabel(dashText(u"lead_theo_trang_thai"_s, u"Lead theo trạng thái"_s),
+    chartColumn->addWidget(fontLabel(dashText(u"lead_theo_trang_thai"_s, u"Lead theo trạng thái"_s),
                                      kitFont(14, QFont::Bold), AppColor::text));
     chartColumn->addWidget(leadChart(leadMapList(member(data, "lead_by_status"))));
     column->addWidget(new WebCard(chartBody));

@@ -119,7 +119,7 @@ QWidget *RestaurantDashboardPage::_stat(const QString &name, const QString &labe
     QLabel *figure = setupElidedLabel(value, 22, color, true);
     figure->setObjectName(u"statValue"_s);
     texts->addWidget(figure);
-    QLabel *caption = restaurantLabel(label, 12, AppColor::secondary);
+    QLabel *caption = kitLabel(label, 12, AppColor::secondary);
     caption->setObjectName(u"statLabel"_s);
     caption->setWordWrap(true);
     texts->addWidget(caption);

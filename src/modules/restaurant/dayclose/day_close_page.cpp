@@ -56,11 +56,11 @@ QWidget *dayChecklistLine(const json::object &item)
     icon->setObjectName(state);
     icon->setPixmap(faIcon(glyph, color).pixmap(18, 18));
     row->addWidget(icon);
-    QLabel *title = restaurantLabel(asStr(member(item, "label")));
+    QLabel *title = kitLabel(asStr(member(item, "label")));
     title->setObjectName(u"checklistLabel"_s);
     title->setWordWrap(true);
     row->addWidget(title, 1);
-    QLabel *number = restaurantLabel(QString::number(count), 14, {}, true);
+    QLabel *number = kitLabel(QString::number(count), 14, {}, QFont::DemiBold);
     number->setObjectName(u"checklistCount"_s);
     row->addWidget(number);
     return line;
@@ -229,7 +229,7 @@ QWidget *DayClosePage::_summaryCard()
     auto *flow = new FlowLayout(24, 8, body);
     flow->setContentsMargins(0, 0, 0, 0);
     auto figure = [flow](const QString &text) {
-        QLabel *label = restaurantLabel(text);
+        QLabel *label = kitLabel(text);
         label->setObjectName(u"summaryLine"_s);
         flow->addWidget(label);
     };

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -47,7 +48,7 @@ bool nurtureEditable(const json::object &campaign)
 
 QLabel *nurtureLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    QLabel *label = pipelineLabel(text, font, color);
+    QLabel *label = fontLabel(text, font, color);
     label->setWordWrap(true);
     return label;
 }

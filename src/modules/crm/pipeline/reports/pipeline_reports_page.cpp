@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -212,14 +213,14 @@ QWidget *PipelineReportsPage::_metrics()
         auto *line = new QHBoxLayout(inner);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        QLabel *icon = pipelineLabel(faGlyph(glyph), faFont(22), color);
+        QLabel *icon = fontLabel(faGlyph(glyph), faFont(22), color);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *number = pipelineLabel(value, reportValueFont(value), color);
+        QLabel *number = fontLabel(value, reportValueFont(value), color);
         number->setObjectName(u"metricValue"_s);
         texts->addWidget(number);
-        QLabel *caption = pipelineLabel(label, kitFont(12), kReportGrey);
+        QLabel *caption = fontLabel(label, kitFont(12), kReportGrey);
         caption->setObjectName(u"metricLabel"_s);
         caption->setWordWrap(true);
         texts->addWidget(caption);
@@ -288,7 +289,7 @@ QWidget *PipelineReportsPage::_sources()
         const json::object &s = sources.at(i);
         const qint64 count = reportInt(s, "count");
         auto *head = new QHBoxLayout;
-        QLabel *name = pipelineLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
+        QLabel *name = fontLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
         name->setObjectName(u"sourceName"_s);
         head->addWidget(name, 1);
         auto *badge = new WebBadge(QString::number(count), argb(0xFFE9ECEF), kReportGrey);
