@@ -28,9 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kDocBlue = QColor::fromRgba(0xFF007BFF);
-const QColor kDocGrey = QColor::fromRgba(0xFF6C757D);
-const QColor kDocGreen = QColor::fromRgba(0xFF28A745);
+const QColor kDocBlue = AppColor::primary;
+const QColor kDocGrey = AppColor::secondary;
+const QColor kDocGreen = AppColor::success;
 
 // A guide entry's row: pressing it (mouse, Enter or Space) opens the guide.
 class DocGuideRow : public QWidget {

@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kReminderGrey = QColor::fromRgba(0xFF6C757D);
-const QColor kReminderRed = QColor::fromRgba(0xFFDC3545);
+const QColor kReminderGrey = AppColor::secondary;
+const QColor kReminderRed = AppColor::danger;
 
 // The dashboard's due buckets, in the order they stand (overdue last).
 struct ReminderBucket {

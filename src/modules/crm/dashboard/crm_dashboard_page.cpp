@@ -27,7 +27,7 @@ namespace {
 
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
 constexpr QColor kDashOrange = argb(0xFFFF914D);
-constexpr QColor kDashGrey = argb(0xFF6C757D);
+constexpr QColor kDashGrey = AppColor::secondary;
 
 namespace DashGlyph {
 inline constexpr char32_t users = 0xF0C0;

@@ -35,8 +35,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QColor kPipelinesBlue = argb(0xFF00A0FD);
-constexpr QColor kPipelinesTeal = argb(0xFF17A2B8);
-constexpr QColor kPipelinesGrey = argb(0xFF6C757D);
+constexpr QColor kPipelinesTeal = AppColor::info;
+constexpr QColor kPipelinesGrey = AppColor::secondary;
 constexpr QColor kPipelinesOrange = argb(0xFFFF914D);
 
 QString pipelinesText(const QString &key, const QString &fallback, const TParams &params = {})

@@ -154,14 +154,14 @@ QWidget *DashboardPage::_tiles()
                      {.icon = G::logOut, .footer = seeBookings, .onTap = toBookings});
     departures->setObjectName(u"departuresTile"_s);
     auto *rooms = new SmallBox(
-        argb(0xFFFF0000), roomsValue(fieldText(d, "occupied_rooms"), fieldText(d, "total_rooms")),
+        AppColor::brand, roomsValue(fieldText(d, "occupied_rooms"), fieldText(d, "total_rooms")),
         t(u"admin.app.dashboard.phong_dang_su_dung"_s, u"Phòng đang sử dụng"_s),
         {.icon = G::bed,
          .footer = t(u"admin.app.common.quan_ly_phong"_s, u"Quản lý phòng"_s),
          .onTap = [this] { _go(u"admin/pms/rooms"_s); }});
     rooms->setObjectName(u"roomsTile"_s);
     auto *revenue = new SmallBox(
-        argb(0xFF28A745), formatCurrency(member(d, "revenue_today"), currency),
+        AppColor::success, formatCurrency(member(d, "revenue_today"), currency),
         t(u"admin.app.dashboard.doanh_thu_hom_nay"_s, u"Doanh thu hôm nay"_s),
         {.icon = G::money,
          .footer = t(u"admin.app.dashboard.bao_cao_doanh_thu"_s, u"Báo cáo doanh thu"_s),

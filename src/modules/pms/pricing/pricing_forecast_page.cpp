@@ -19,9 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kForecastRed = argb(0xFFDC3545);
-const QColor kForecastGreen = argb(0xFF28A745);
-const QColor kForecastGrey = argb(0xFF6C757D);
+const QColor kForecastRed = AppColor::danger;
+const QColor kForecastGreen = AppColor::success;
+const QColor kForecastGrey = AppColor::secondary;
 
 QString forecastTitle(const QString &name)
 {

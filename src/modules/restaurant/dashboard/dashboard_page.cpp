@@ -24,7 +24,7 @@ constexpr char32_t kDashPayments = 0xF53A;    // money-bill-wave
 constexpr char32_t kDashCheckCircle = 0xF058; // circle-check
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
 constexpr QColor kDashOrange = argb(0xFFFF914D);
-constexpr QColor kDashRed = argb(0xFFFF0000);
+constexpr QColor kDashRed = AppColor::brand;
 
 QString dashText(const QString &key, const QString &fallback)
 {

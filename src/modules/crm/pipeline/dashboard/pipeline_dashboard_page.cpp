@@ -29,11 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kDashTeal = argb(0xFF17A2B8);
-constexpr QColor kDashGreen = argb(0xFF28A745);
+constexpr QColor kDashTeal = AppColor::info;
+constexpr QColor kDashGreen = AppColor::success;
 constexpr QColor kDashOrange = argb(0xFFFF914D);
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
-constexpr QColor kDashGrey = argb(0xFF6C757D);
+constexpr QColor kDashGrey = AppColor::secondary;
 constexpr char32_t kDashUsersGlyph = 0xF0C0;
 constexpr char32_t kDashMoneyGlyph = 0xF0D6;
 constexpr char32_t kDashTrophyGlyph = 0xF091;

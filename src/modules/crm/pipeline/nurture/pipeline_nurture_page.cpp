@@ -30,9 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kNurtureTeal = argb(0xFF17A2B8);
-constexpr QColor kNurtureGreen = argb(0xFF28A745);
-constexpr QColor kNurtureGrey = argb(0xFF6C757D);
+constexpr QColor kNurtureTeal = AppColor::info;
+constexpr QColor kNurtureGreen = AppColor::success;
+constexpr QColor kNurtureGrey = AppColor::secondary;
 constexpr QColor kNurtureBlue = argb(0xFF00A0FD);
 
 QString nurtureText(const QString &key, const QString &fallback, const TParams &params = {})

@@ -34,10 +34,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QColor kReportBlue = argb(0xFF00A0FD);
-constexpr QColor kReportGreen = argb(0xFF28A745);
+constexpr QColor kReportGreen = AppColor::success;
 constexpr QColor kReportOrange = argb(0xFFFF914D);
-constexpr QColor kReportRed = argb(0xFFDC3545);
-constexpr QColor kReportGrey = argb(0xFF6C757D);
+constexpr QColor kReportRed = AppColor::danger;
+constexpr QColor kReportGrey = AppColor::secondary;
 constexpr std::array<QColor, 6> kReportSourcePalette{kReportBlue, kReportGreen, kReportOrange,
                                                      kReportRed,  kReportGrey,  argb(0xFF8B5CF6)};
 constexpr char32_t kReportPercentGlyph = 0xF295;
