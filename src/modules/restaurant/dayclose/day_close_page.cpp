@@ -84,12 +84,9 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
     outer->addWidget(new FormHeader(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
                                     [this] { closePage(this); }));
     auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    _controlsColumn = new QVBoxLayout;
-    _controlsColumn->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_controlsColumn);
+    _column = new QVBoxLayout(inner);
+    _column->setContentsMargins(16, 16, 16, 16);
+    _column->setSpacing(12);
     _frame = new AnswerFrame(
         [this] {
             return answerShown(_repo->dayClose(_date, _outletId),
@@ -97,8 +94,8 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
         },
         {.spacing = 12});
     connect(_frame, &AnswerFrame::settled, this, [this] { _showControls(); });
-    column->addWidget(_frame);
-    column->addStretch(1);
+    _column->addWidget(_frame);
+    _column->addStretch(1);
     outer->addWidget(pageScroll(inner), 1);
     _showControls();
     _load();
@@ -161,7 +158,7 @@ void DayClosePage::_showControls()
         _controlsShown->deleteLater();
     }
     _controlsShown = _controls();
-    _controlsColumn->addWidget(_controlsShown);
+    _column->insertWidget(0, _controlsShown);
 }
 
 QWidget *DayClosePage::_controls()

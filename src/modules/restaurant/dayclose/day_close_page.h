@@ -56,8 +56,8 @@ private:
     // The close: after one that may have been done its button stays held until the day has
     // loaded again.
     ActionRunner *_actions;
+    QVBoxLayout *_column;
     // The outlet and date above the day, built anew once a load settled.
-    QVBoxLayout *_controlsColumn;
     QWidget *_controlsShown = nullptr;
     AnswerFrame *_frame;
     QPointer<WebButton> _closeButton;
