@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -108,23 +107,12 @@ PipelineReportsPage::PipelineReportsPage(QString key, CrmRepository &repo,
       _saveText(saveText ? std::move(saveText) : SaveTextFunction(saveToDownloads))
 {
     setObjectName(u"pipelineReportsPage"_s);
-    auto *action = new QWidget;
-    auto *actionLine = new QHBoxLayout(action);
-    actionLine->setContentsMargins(0, 0, 0, 0);
     _exportButton = new WebButton(reportText(u"xuat_csv"_s, u"Xuất CSV"_s),
                                   [this] { runDetached(_export(), {}, &_life); },
                                   {.icon = Glyph::download, .color = kReportGreen});
     _exportButton->setObjectName(u"exportCsvButton"_s);
-    actionLine->addWidget(_exportButton);
-    QProgressBar *spinner = loadingSpinner();
-    spinner->setObjectName(u"exportSpinner"_s);
-    spinner->setFixedWidth(_exportButton->sizeHint().width());
-    spinner->setAccessibleName(reportText(u"xuat_csv"_s, u"Xuất CSV"_s));
-    spinner->hide();
-    _exportSpinner = spinner;
-    actionLine->addWidget(spinner);
 
-    setUp(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {action});
+    setUp(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {_exportButton});
 }
 
 PipelineReportsPage::~PipelineReportsPage()
@@ -140,8 +128,7 @@ QCoro::Task<json::object> PipelineReportsPage::fetch()
 void PipelineReportsPage::_setExporting(bool on)
 {
     _exporting = on;
-    _exportButton->setVisible(!on);
-    _exportSpinner->setVisible(on);
+    _exportButton->setBusy(on, t(u"admin.app.data_control.dang_xuat"_s, u"Đang xuất..."_s));
 }
 
 QCoro::Task<> PipelineReportsPage::_export()
