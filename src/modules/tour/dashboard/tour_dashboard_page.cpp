@@ -3,6 +3,7 @@
 #include "core/answer_frame.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/ui_kit.h"
 #include "modules/tour/dashboard/tour_stat_card.h"
 #include "modules/tour/tour_repository.h"
@@ -27,15 +28,8 @@ QString tourDashText(const QString &key, const QString &fallback)
 QLabel *tourDashLabel(const QString &text, const QString &name, const QColor &color = {},
                       qreal px = 14, bool bold = false)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = kitLabel(text, px, color, bold ? QFont::DemiBold : QFont::Normal);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
     return label;
 }
 
