@@ -23,8 +23,18 @@ QLabel *plainLabelIn(const QString &text, const QColor &color)
 
 QLabel *kitLabel(const QString &text, qreal px, const QColor &color, bool bold)
 {
+    return kitLabel(text, px, color, bold ? QFont::Bold : QFont::Normal);
+}
+
+QLabel *kitLabel(const QString &text, qreal px, const QColor &color, QFont::Weight weight)
+{
+    return fontLabel(text, kitFont(px, weight), color);
+}
+
+QLabel *fontLabel(const QString &text, const QFont &font, const QColor &color)
+{
     QLabel *label = plainLabelIn(text, color);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
+    label->setFont(font);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
+#include "core/latest_load.h"
 #include "core/list_frame.h"
 
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +120,11 @@ LazyTabFrame::LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions opt
     redraw();
 }
 
+LazyTabFrame::~LazyTabFrame()
+{
+    _life.end();
+}
+
 void LazyTabFrame::start()
 {
     loadTab(_first);
@@ -174,6 +181,24 @@ void LazyTabFrame::setError(const QString &message)
 QString LazyTabFrame::error() const
 {
     return _error->isVisible() || !_error->text().isEmpty() ? _error->text() : QString();
+}
+
+QCoro::Task<> LazyTabFrame::guarded(QCoro::Task<> load)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(load);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !alive.expired())
+        setError(failureText(failure));
+}
+
+void LazyTabFrame::run(QCoro::Task<> load)
+{
+    runDetached(guarded(std::move(load)), {}, &_life);
 }
 
 QWidget *lazyLoadingText()

@@ -10,15 +10,19 @@
 //                               [this] { return _dashTab(); }}, ...},
 //                             initialTab, {.clampFirst = true});
 //   _frame->start();                // the first tab's load
+//   _frame->run(_fetchDashboard()); // a tab's load: it stores its answer, then redraw()s
 //   _frame->redraw();               // after a load stored its answer
-//   _frame->setError(e.message());  // stays until the page is built anew
+//   _frame->setError(message);      // stays until the page is built anew
 //
 // The frame owns no data: the page keeps it and says through `present` whether a tab has it.
+
+#include "core/async.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ListFrame;
 class QLabel;
@@ -43,6 +47,7 @@ class LazyTabFrame : public QWidget {
 public:
     LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions options = {},
                  QWidget *parent = nullptr);
+    ~LazyTabFrame() override;
 
     // Loads the first tab's data; once the page can take the answer.
     void start();
@@ -59,6 +64,12 @@ public:
     void setError(const QString &message);
     QString error() const;
 
+    // Awaits a tab's load; the text of any failure (an ApiException's message, the
+    // unreadable-answer text for anything else) goes to the red line while the frame stands.
+    // `run` starts it unawaited.
+    QCoro::Task<> guarded(QCoro::Task<> load);
+    void run(QCoro::Task<> load);
+
 private:
     void _settled(int index);
 
@@ -68,6 +79,7 @@ private:
     QVBoxLayout *_contentLayout;
     QWidget *_content = nullptr;
     int _first = 0;
+    PageLifetime _life;
 };
 
 // "Đang tải…" centred with 24 around it, named "loadingText".

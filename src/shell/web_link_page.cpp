@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor grey = argb(0xFF6C757D);
+const QColor grey = AppColor::secondary;
 
 QLabel *plainLabel(const QString &text, const QString &name)
 {

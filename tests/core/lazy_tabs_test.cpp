@@ -1,8 +1,12 @@
 #include "core/lazy_tabs.h"
 
+#include "core/api_client.h"
+#include "support/task_wait.h"
+
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,18 @@ struct LazyTabsProbe {
     }
 };
 
+// A tab's load that ends as `how` says: "ok", or the failure it throws.
+QCoro::Task<> lazyLoadEnding(QString how)
+{
+    if (how == u"api")
+        throw ApiException(u"Máy chủ bận"_s);
+    if (how == u"unreadable")
+        throw UnreadableAnswer();
+    if (how == u"other")
+        throw std::runtime_error("not an object");
+    co_return;
+}
+
 QString lazyShownText(const LazyTabFrame &frame)
 {
     for (QLabel *l : frame.findChildren<QLabel *>())
@@ -44,6 +60,8 @@ private Q_SLOTS:
     void firstTab_data();
     void firstTab();
     void loadsWhenShownWhileAbsent();
+    void failedLoadGoesToTheRedLine_data();
+    void failedLoadGoesToTheRedLine();
 };
 
 void LazyTabsTest::firstTab_data()
@@ -92,6 +110,35 @@ void LazyTabsTest::loadsWhenShownWhileAbsent()
     frame.tabBar()->setCurrentIndex(2);
     QTRY_COMPARE(probe.loads, QList<int>({1, 0, 2})); // still absent: asked again
     QCOMPARE(frame.error(), u"Máy chủ bận"_s);
+}
+
+void LazyTabsTest::failedLoadGoesToTheRedLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("answered") << u"ok"_s << QString();
+    QTest::newRow("refused") << u"api"_s << u"Máy chủ bận"_s;
+    QTest::newRow("unreadable answer") << u"unreadable"_s << unreadableAnswerText();
+    // A failure of the page's own reading is told the same way, not lost.
+    QTest::newRow("another failure") << u"other"_s << unreadableAnswerText();
+}
+
+void LazyTabsTest::failedLoadGoesToTheRedLine()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, error);
+    LazyTabsProbe probe;
+    LazyTabFrame frame(probe.tabs(), 0);
+    frame.show();
+    awaitTask(frame.guarded(lazyLoadEnding(how)));
+    QCOMPARE(frame.error(), error);
+    QCOMPARE(frame.findChild<QLabel *>(u"tabErrorLine"_s)->isVisible(), !error.isEmpty());
+    // Started unawaited, the same.
+    LazyTabFrame started(probe.tabs(), 0);
+    started.show();
+    started.run(lazyLoadEnding(how));
+    if (!error.isEmpty())
+        QTRY_COMPARE(started.error(), error);
 }
 
 QTEST_MAIN(LazyTabsTest)

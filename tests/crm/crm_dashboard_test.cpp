@@ -5,6 +5,7 @@
 #include "support/client_wait.h"
 #include "support/fixture_store.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -190,12 +191,18 @@ void CrmDashboardTest::barColours()
 void CrmDashboardTest::failedReadShowsOnlyTheHeaderAndMessage()
 {
     DashboardFixture f(Reply::fail(u"Không tải được bảng điều khiển"_s, 500));
+    f.server.on("GET", kDashboard, Reply::ok(fullDashboard()));
     f.page->show();
-    QTRY_COMPARE(visibleTexts(f.page, u"dashError"_s),
+    QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s),
                  QStringList{u"Không tải được bảng điều khiển"_s});
     QVERIFY(!f.page->findChild<QWidget *>(u"figureContacts"_s));
     QVERIFY(!f.page->findChild<QWidget *>(u"leadChart"_s));
     QTRY_VERIFY(CrmWindow::shown<QWidget>(f.page, u"loadingSpinner"_s).isEmpty());
+    // "Thử lại" reads again and the figures take the error's place.
+    pressButton(f.page->findChild<QAbstractButton *>(u"retryButton"_s), u"retryButton"_s);
+    QTRY_COMPARE(f.figure(u"figureContacts"_s), u"128"_s);
+    QVERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
+    QCOMPARE(f.server.requests().size(), 2);
 }
 
 void CrmDashboardTest::missingKeysShowZeroAndEmpty()

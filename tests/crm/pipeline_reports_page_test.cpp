@@ -235,17 +235,18 @@ void PipelineReportsPageTest::exportSavesIntoDownloads()
     f.server.on("GET", kCsv, Reply(csvAnswer).held());
     f.server.on("GET", kCsv, csvAnswer);
     f.waitReport();
-    // After a failed load the export still works.
+    // After a failed load the export still works; while it runs its button says so, held.
     pressButton(f.exportButton(), u"exportCsvButton"_s);
     QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(f.page->exporting());
-    QVERIFY(!f.exportButton());
-    QVERIFY(!f.shown<QWidget>(f.page, u"exportSpinner"_s).isEmpty());
+    QVERIFY(!f.exportButton()->isEnabled());
+    QCOMPARE(f.exportButton()->text(), u"Đang xuất..."_s);
     f.server.release();
     const QString first = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + first);
     QVERIFY(!noticeIsError());
-    QTRY_VERIFY(f.exportButton());
+    QTRY_VERIFY(f.exportButton()->isEnabled());
+    QCOMPARE(f.exportButton()->text(), u"Xuất CSV"_s);
     QFile file(first);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), csv.toUtf8());
@@ -270,13 +271,13 @@ void PipelineReportsPageTest::exportFailures()
     QTRY_COMPARE(noticeText(), u"Không xuất được"_s);
     QVERIFY(noticeIsError());
     QCOMPARE(saves, 0);
-    QTRY_VERIFY(f.exportButton());
+    QTRY_VERIFY(f.exportButton()->isEnabled());
     // The file system refuses: the program's "could not save" notice, and the button returns.
     pressButton(f.exportButton(), u"exportCsvButton"_s);
     QTRY_COMPARE(noticeText(), u"Không lưu được file: /tmp/Downloads: Permission denied"_s);
     QVERIFY(noticeIsError());
     QCOMPARE(saves, 1);
-    QTRY_VERIFY(f.exportButton());
+    QTRY_VERIFY(f.exportButton()->isEnabled());
     QVERIFY(!f.page->exporting());
 }
 

@@ -246,6 +246,7 @@ void DataControlPageTest::loadFailureShowsOnlyTheMessage()
 {
     Fixture f;
     f.server.on("GET", kData, Reply::fail(u"Không có quyền truy cập"_s, 403));
+    f.server.on("GET", kData, Reply::ok(json::object{{"types", json::array{}}}));
     f.page.reset(new DataControlPage(ModuleContext({}, kManager), u"admin/pms/data"_s, f.repo));
     f.page->show();
     QVERIFY(f.find(u"loadingSpinner"_s));
@@ -254,6 +255,10 @@ void DataControlPageTest::loadFailureShowsOnlyTheMessage()
     QVERIFY(!f.find(u"hotelFilter"_s));
     QVERIFY(!f.find(u"apiCard"_s));
     QVERIFY(f.actionButtons().isEmpty());
+    // "Thử lại" reads the page again.
+    f.click(u"retryButton"_s);
+    QTRY_VERIFY(f.find(u"apiCard"_s));
+    QTRY_VERIFY(!f.find<QLabel>(u"errorText"_s));
 }
 
 void DataControlPageTest::presetRange_data()

@@ -395,10 +395,17 @@ private slots:
     {
         PricingDesk desk;
         desk.server.on("GET", rulesPath + u"/forecast/7"_s, Reply::fail(u"Không có giá gốc"_s));
+        desk.server.on("GET", rulesPath + u"/forecast/7"_s,
+                       Reply::ok(json::object{{"currency", "USD"}, {"days", json::array{}}}));
         auto *forecast = new PricingForecastPage(desk.repo, 7, QString());
         desk.push(forecast);
-        QTRY_COMPARE(textOf(forecast, u"forecastError"_s), u"Không có giá gốc"_s);
+        QTRY_COMPARE(textOf(forecast, u"errorText"_s), u"Không có giá gốc"_s);
         QCOMPARE(desk.server.requestsTo("GET", rulesPath + u"/forecast/7"_s).size(), 1);
+        // No dead end: "Thử lại" reads the forecast again.
+        press(forecast, u"retryButton"_s);
+        QTRY_VERIFY(shown<QWidget>(forecast, u"forecastTable"_s));
+        QVERIFY(!shown<QWidget>(forecast, u"errorText"_s));
+        QCOMPARE(desk.server.requestsTo("GET", rulesPath + u"/forecast/7"_s).size(), 2);
     }
 };
 

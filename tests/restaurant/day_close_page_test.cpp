@@ -300,6 +300,7 @@ void DayClosePageTest::loadFailureKeepsControls()
     DayFixture f;
     f.server.on("GET", kDay, Reply::ok(dayAnswer()));
     f.server.on("GET", kDay, Reply::fail(u"Cơ sở không tồn tại"_s, 404));
+    f.server.on("GET", kDay, Reply::ok(dayAnswer()));
     f.start();
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
@@ -308,6 +309,13 @@ void DayClosePageTest::loadFailureKeepsControls()
     QVERIFY(!f.shown(u"summaryCard"_s));
     QVERIFY(f.shown(u"outletDropdown"_s));
     QVERIFY(f.shown(u"dayDateButton"_s));
+    // "Thử lại" asks for the same outlet and date again.
+    f.tap(u"retryButton"_s);
+    QTRY_VERIFY(f.shown(u"summaryCard"_s));
+    QVERIFY(!f.shown<QLabel>(u"errorText"_s));
+    const QList<RecordedRequest> asked = f.server.requestsTo("GET", kDay);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked.at(2).query, asked.at(1).query);
 }
 
 QTEST_MAIN(DayClosePageTest)

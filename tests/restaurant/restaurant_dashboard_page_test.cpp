@@ -96,9 +96,14 @@ void RestaurantDashboardPageTest::failureShowsMessageInPlaceOfFigures()
 {
     DashboardFixture f;
     f.open(Reply::fail(u"Không có quyền xem"_s, 403));
+    f.server.on("GET", kDashboardPath, Reply::ok(json::object{{"tableCount", 3}}));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không có quyền xem"_s});
     QVERIFY(!f.shown(u"dashboardFigures"_s));
     QVERIFY(!f.shown<QProgressBar>(u"loadingSpinner"_s));
+    // "Thử lại" asks again, and the figures take the message's place.
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.value(u"statTables"_s), u"3"_s);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
 }
 
 QTEST_MAIN(RestaurantDashboardPageTest)

@@ -2,6 +2,9 @@
 
 #include "modules/tour/dashboard/tour_dashboard_page.h"
 #include "support/json_text.h"
+#include "support/widget_driver.h"
+
+#include <QAbstractButton>
 
 using namespace Qt::StringLiterals;
 using namespace tourpages;
@@ -63,6 +66,7 @@ void TourDashboardPageTest::failedLoadShowsOnlyTheMessage()
 {
     PageWindow f;
     f.server.on("GET", kDashboard, Reply::fail(u"Không có quyền xem"_s, 403));
+    f.server.on("GET", kDashboard, Reply::ok(json::object{{"total_tours", 3}}));
     f.put(new TourDashboardPage(u"admin/tour/dashboard"_s, f.repo));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không có quyền xem"_s});
     QVERIFY(f.shown(u"errorCard"_s));
@@ -70,6 +74,11 @@ void TourDashboardPageTest::failedLoadShowsOnlyTheMessage()
     QVERIFY(!f.shown(u"recentBookingsCard"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.texts(u"pageHeaderTitle"_s), QStringList{u"Bảng điều khiển Tour"_s});
+    // "Thử lại" asks again, and the figures take the message's place.
+    pressButton(f.shown<QAbstractButton>(u"retryButton"_s), u"retryButton"_s);
+    QTRY_COMPARE(f.texts(u"tourStatValue"_s), (QStringList{u"3"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QVERIFY(!f.shown(u"errorCard"_s));
+    QCOMPARE(f.to("GET", kDashboard).size(), 2);
 }
 
 QTEST_MAIN(TourDashboardPageTest)

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/web_card.h"
 #include "modules/ai/ai_repository.h"
@@ -21,10 +22,10 @@ QWidget *aiFigureBox(const QString &label, const json::value &value, const QColo
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel *figure = aiLabel(value.is_null() ? u"0"_s : asStr(value), 24, color, true);
+    QLabel *figure = kitLabel(value.is_null() ? u"0"_s : asStr(value), 24, color, true);
     figure->setObjectName(name);
     column->addWidget(figure);
-    column->addWidget(aiLabel(label, 13, AppColor::secondary));
+    column->addWidget(kitLabel(label, 13, AppColor::secondary));
     auto *card = new WebCard(body, {.accent = color});
     card->setAccessibleName(label + u": "_s + figure->text());
     return card;
@@ -39,7 +40,7 @@ QWidget *aiListCard(const QString &title, const QString &name, QList<QWidget *> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (lines.isEmpty())
-        column->addWidget(aiLabel(empty, 14, AppColor::secondary));
+        column->addWidget(kitLabel(empty, 14, AppColor::secondary));
     for (QWidget *line : lines)
         column->addWidget(line);
     auto *card = new WebCard(body, {.title = title});
@@ -123,10 +124,10 @@ QWidget *AiDashboardTab::_buildDashboard()
         line->setObjectName(u"aiFeatureLine"_s);
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 2, 0, 2);
-        QLabel *name = aiLabel(asStr(member(f, "feature")));
+        QLabel *name = kitLabel(asStr(member(f, "feature")));
         name->setWordWrap(true);
         row->addWidget(name, 1);
-        row->addWidget(aiLabel(asStr(member(f, "requests")), 14, {}, true));
+        row->addWidget(kitLabel(asStr(member(f, "requests")), 14, {}, true));
         features.append(line);
     }
     column->addWidget(aiListCard(aiText("theo_tinh_nang", u"Theo tính năng"_s), u"aiFeatureCard"_s,

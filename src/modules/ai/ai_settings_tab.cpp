@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/latest_load.h"
 #include "core/lazy_tabs.h"
 #include "core/notices.h"
@@ -178,7 +179,7 @@ QWidget *AiSettingsTab::_platformCard()
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    QLabel *line = aiLabel(
+    QLabel *line = kitLabel(
         usingPlatform ? aiText("dang_dung_platform", u"Đang dùng cấu hình AI của super admin."_s)
                       : aiText("co_platform", u"Super admin đã cấu hình AI dùng chung."_s));
     line->setObjectName(u"aiPlatformLine"_s);

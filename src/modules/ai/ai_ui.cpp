@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_badge.h"
 
 #include <QBoxLayout>
@@ -17,25 +18,12 @@ QString aiText(const char *key, const QString &fallback)
     return t(u"admin.app.ai."_s + QString::fromLatin1(key), fallback);
 }
 
-QLabel *aiLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
 QWidget *aiCentred(const QString &text, const QString &name, bool grey)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(24, 24, 24, 24);
-    QLabel *label = aiLabel(text, 14, grey ? AppColor::secondary : QColor());
+    QLabel *label = kitLabel(text, 14, grey ? AppColor::secondary : QColor());
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
@@ -81,17 +69,17 @@ QWidget *aiLogRow(const json::object &entry)
     line->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel *feature = aiLabel(asStr(member(entry, "feature")), 13);
+    QLabel *feature = kitLabel(asStr(member(entry, "feature")), 13);
     feature->setObjectName(u"aiLogFeature"_s);
     texts->addWidget(feature);
-    QLabel *model = aiLabel(asStr(member(entry, "model")), 12, AppColor::secondary);
+    QLabel *model = kitLabel(asStr(member(entry, "model")), 12, AppColor::secondary);
     model->setObjectName(u"aiLogModel"_s);
     texts->addWidget(model);
     QLabel *tokens =
-        aiLabel(asStr(member(entry, "total_tokens")) + u" tok"_s, 11, AppColor::secondary);
+        kitLabel(asStr(member(entry, "total_tokens")) + u" tok"_s, 11, AppColor::secondary);
     tokens->setObjectName(u"aiLogTokens"_s);
     texts->addWidget(tokens);
-    QLabel *when = aiLabel(asStr(member(entry, "created_at")), 11, AppColor::secondary);
+    QLabel *when = kitLabel(asStr(member(entry, "created_at")), 11, AppColor::secondary);
     when->setObjectName(u"aiLogTime"_s);
     texts->addWidget(when);
     line->addLayout(texts, 1);

@@ -24,9 +24,6 @@ inline constexpr char32_t signal = 0xF012; // signal bars
 // t("admin.app.ai." + key, fallback).
 QString aiText(const char *key, const QString &fallback);
 
-// Server text in a plain-text label of `px` pixels, in `color` when valid.
-QLabel *aiLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false);
-
 // A message centred in the tab, named `name`, in grey when `grey`.
 QWidget *aiCentred(const QString &text, const QString &name, bool grey = false);
 

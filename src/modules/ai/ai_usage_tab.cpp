@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/web_card.h"
 #include "modules/ai/ai_repository.h"
@@ -80,7 +81,7 @@ QWidget *AiUsageTab::_buildUsage()
     const QList<json::object> logs = asList(member(a, "logs"));
     if (logs.isEmpty())
         lines->addWidget(
-            aiLabel(aiText("chua_co_log", u"Chưa có log nào."_s), 14, AppColor::secondary));
+            kitLabel(aiText("chua_co_log", u"Chưa có log nào."_s), 14, AppColor::secondary));
     for (const json::object &entry : logs)
         lines->addWidget(aiLogRow(entry));
     const json::value &total = member(a, "total");

@@ -53,7 +53,7 @@ void ApiAdminPage::_ensure(int index)
     switch (index) {
     case 0:
         if (!_dash)
-            runDetached(_run(_loadDash()), {}, &_life);
+            _frame->run(_loadDash());
         break;
     default:
         break;
@@ -64,18 +64,6 @@ void ApiAdminPage::_redraw(int tab)
 {
     if (_frame->current() == tab)
         _frame->redraw();
-}
-
-// A malformed answer is no ApiException: it passes here and the task helper drops it.
-QCoro::Task<> ApiAdminPage::_run(QCoro::Task<> load)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(load);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _frame->setError(e.message());
-    }
 }
 
 QCoro::Task<> ApiAdminPage::_loadDash()

@@ -48,7 +48,6 @@ private:
     // ---- Frame (api_admin_page.cpp) ----
     void _ensure(int index);
     void _redraw(int tab);
-    QCoro::Task<> _run(QCoro::Task<> load);
     QCoro::Task<> _loadDash();
     void _toast(const QString &text);
 

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/ui_kit.h"
 #include "modules/dashboard/dashboard_repository.h"
 
@@ -19,17 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int labelColumnWidth = 120;
-
-QLabel *plainLabel(const QString &text, const QFont &font, QColor color = AppColor::text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // A figure's value: large and bold, made smaller only when its column is too narrow for it.
 class FigureValue : public QLabel {
@@ -75,7 +65,7 @@ QWidget *figure(const QString &objectName, const QString &value, const QString &
     QPalette palette = number->palette();
     palette.setColor(QPalette::WindowText, AppColor::text);
     number->setPalette(palette);
-    auto *label = plainLabel(caption, kitFont(12.5), AppColor::secondary);
+    auto *label = fontLabel(caption, kitFont(12.5), AppColor::secondary);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     column->addWidget(number);
@@ -195,10 +185,10 @@ QWidget *HomeDashboardPage::_tenantCard(const json::object &tenant)
     grid->setColumnStretch(1, 1);
     int line = 0;
     for (const auto &[objectName, caption, value] : rows) {
-        auto *label = plainLabel(caption, kitFont(14, QFont::DemiBold));
+        auto *label = fontLabel(caption, kitFont(14, QFont::DemiBold), AppColor::text);
         label->setFixedWidth(labelColumnWidth);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *text = plainLabel(value, kitFont(14));
+        auto *text = fontLabel(value, kitFont(14), AppColor::text);
         text->setObjectName(objectName);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -32,9 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kDocAdminRed = QColor::fromRgba(0xFFDC3545);
-const QColor kDocAdminGreen = QColor::fromRgba(0xFF28A745);
-const QColor kDocAdminGrey = QColor::fromRgba(0xFF6C757D);
+const QColor kDocAdminRed = AppColor::danger;
+const QColor kDocAdminGreen = AppColor::success;
+const QColor kDocAdminGrey = AppColor::secondary;
 
 // The sort-order text as a whole number; 0 when it is not one.
 qint64 docSortOrder(const QString &text)

@@ -28,9 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kDocBlue = QColor::fromRgba(0xFF007BFF);
-const QColor kDocGrey = QColor::fromRgba(0xFF6C757D);
-const QColor kDocGreen = QColor::fromRgba(0xFF28A745);
+const QColor kDocBlue = AppColor::primary;
+const QColor kDocGrey = AppColor::secondary;
+const QColor kDocGreen = AppColor::success;
 
 // A guide entry's row: pressing it (mouse, Enter or Space) opens the guide.
 class DocGuideRow : public QWidget {
@@ -166,27 +166,15 @@ void DocPage::_redraw(int tab)
         _frame->redraw();
 }
 
-// A failed load puts its message in the red line; the tab's slot stays as it was. A malformed
-// answer is not a failed request: it passes here and is dropped, the tab keeps loading.
-QCoro::Task<> DocPage::_guard(QCoro::Task<> load)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(load);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _frame->setError(e.message());
-    }
-}
-
+// A failed load puts its message in the red line; the tab's slot stays as it was.
 QCoro::Task<> DocPage::_loadGuides()
 {
-    return _guard(_fetchGuides());
+    return _frame->guarded(_fetchGuides());
 }
 
 QCoro::Task<> DocPage::_loadDashboard()
 {
-    return _guard(_fetchDashboard());
+    return _frame->guarded(_fetchDashboard());
 }
 
 // Overlapping loads of one tab each store their answer as it arrives, the later one staying.

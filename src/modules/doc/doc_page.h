@@ -55,7 +55,6 @@ private:
 
     void _loadTab(int index);
     void _redraw(int tab);
-    QCoro::Task<> _guard(QCoro::Task<> load);
     QCoro::Task<> _fetchGuides();
     QCoro::Task<> _fetchDashboard();
     bool _canViewArticles() const;

@@ -85,7 +85,7 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
     const auto paintLabels = [this] {
         QTabBar *bar = _frame->tabBar();
         for (int i = 0; i < bar->count(); ++i)
-            bar->setTabTextColor(i, i == bar->currentIndex() ? QColor(0xFF007BFF) : QColor());
+            bar->setTabTextColor(i, i == bar->currentIndex() ? AppColor::primary : QColor());
     };
     paintLabels();
     connect(_frame->tabBar(), &QTabBar::currentChanged, this, paintLabels);

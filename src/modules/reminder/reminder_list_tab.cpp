@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kReminderListGreen = QColor::fromRgba(0xFF28A745);
-const QColor kReminderListGrey = QColor::fromRgba(0xFF6C757D);
+const QColor kReminderListGreen = AppColor::success;
+const QColor kReminderListGrey = AppColor::secondary;
 
 qint64 reminderListId(const json::object &record)
 {

@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kReminderGrey = QColor::fromRgba(0xFF6C757D);
-const QColor kReminderRed = QColor::fromRgba(0xFFDC3545);
+const QColor kReminderGrey = AppColor::secondary;
+const QColor kReminderRed = AppColor::danger;
 
 // The dashboard's due buckets, in the order they stand (overdue last).
 struct ReminderBucket {
@@ -152,23 +152,6 @@ void ReminderPage::_redraw(int tab)
         _frame->redraw();
 }
 
-QCoro::Task<> ReminderPage::_run(QCoro::Task<> load)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(load);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _frame->setError(e.message());
-    }
-}
-
-// A malformed answer passes _run and ends here, dropped: the tab keeps loading.
-void ReminderPage::_start(QCoro::Task<> load)
-{
-    runDetached(_run(std::move(load)), {}, &_life);
-}
-
 void ReminderPage::_toast(const QString &text)
 {
     if (_life.alive())
@@ -185,12 +168,12 @@ std::function<void(const QString &)> ReminderPage::_refusedNotice()
 
 void ReminderPage::_loadDashboard()
 {
-    _start(_fetchDashboard());
+    _frame->run(_fetchDashboard());
 }
 
 void ReminderPage::_loadSettings()
 {
-    _start(_fetchSettings());
+    _frame->run(_fetchSettings());
 }
 
 // Overlapping loads of one tab each store their answer as it arrives, the later one staying.

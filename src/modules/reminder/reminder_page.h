@@ -76,8 +76,6 @@ private:
     // ---- Frame and dashboard (reminder_page.cpp) ----
     void _loadTab(int index);
     void _redraw(int tab);
-    QCoro::Task<> _run(QCoro::Task<> load);
-    void _start(QCoro::Task<> load);
     void _toast(const QString &text);
     std::function<void(const QString &)> _refusedNotice();
     void _loadDashboard();

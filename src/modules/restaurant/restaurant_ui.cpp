@@ -7,6 +7,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -59,23 +60,9 @@ QComboBox *outletDropdown(const QList<json::object> &outlets, qint64 chosen,
     return box;
 }
 
-QLabel *restaurantLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
-    // A palette, not a style sheet: boards build hundreds of these labels.
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
 QLabel *restaurantCardText(const QString &text, const QColor &color, const QString &name)
 {
-    QLabel *label = restaurantLabel(text, 14, color);
+    QLabel *label = kitLabel(text, 14, color);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;

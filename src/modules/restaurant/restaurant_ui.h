@@ -56,10 +56,6 @@ void plainNotice(QWidget *context, const QString &message);
 QComboBox *outletDropdown(const QList<boost::json::object> &outlets, qint64 chosen,
                           std::function<void(qint64)> onPick);
 
-// Server text in a plain-text label, `px` pixels, in `color` when valid.
-QLabel *restaurantLabel(const QString &text, qreal px = 14, const QColor &color = {},
-                        bool bold = false);
-
 // A wrapping plain-text label for a card's body, named `name`.
 QLabel *restaurantCardText(const QString &text, const QColor &color, const QString &name);
 

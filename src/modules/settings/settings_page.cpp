@@ -5,6 +5,7 @@
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/notices.h"
@@ -405,12 +406,12 @@ QWidget *SettingsPage::_kv(const QString &label, const QString &value)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(8);
-    QLabel *name = settingsLabel(label, 14, true);
+    QLabel *name = kitLabel(label, 14, {}, QFont::DemiBold);
     name->setObjectName(u"kvLabel"_s);
     name->setFixedWidth(180);
     name->setWordWrap(true);
     line->addWidget(name, 0, Qt::AlignTop);
-    QLabel *text = settingsLabel(value);
+    QLabel *text = kitLabel(value);
     text->setObjectName(u"kvValue"_s);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -39,14 +39,6 @@ QWidget *settingsPlaceholder()
     return box;
 }
 
-QLabel *settingsLabel(const QString &text, qreal px, bool semiBold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, semiBold ? QFont::DemiBold : QFont::Normal));
-    return label;
-}
-
 QWidget *settingsCardBody(QVBoxLayout *&column)
 {
     auto *body = new QWidget;

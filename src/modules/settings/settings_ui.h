@@ -22,9 +22,6 @@ QWidget *settingsColumn(QVBoxLayout *&column);
 // A tab not loaded yet: "…" centred, named "settingsPlaceholder".
 QWidget *settingsPlaceholder();
 
-// Server text in a plain-text label of `px` pixels.
-QLabel *settingsLabel(const QString &text, qreal px = 14, bool semiBold = false);
-
 // A card's body with its layout.
 QWidget *settingsCardBody(QVBoxLayout *&column);
 

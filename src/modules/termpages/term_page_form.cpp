@@ -6,6 +6,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 
 #include <QCheckBox>
@@ -26,22 +27,6 @@ const std::array<TermPageModule, 3> kTermPageModules = {{
     {"show_in_restaurant", "restaurant", u"admin.app.termpages.module_restaurant_short",
      u"Nhà hàng", u"admin.app.termpages.module_restaurant_short", u"Nhà hàng"},
 }};
-
-QLabel *termPageLabel(const QString &text, int size, QColor color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
 
 namespace {
 
@@ -95,7 +80,7 @@ void TermPageForm::_layOut(const json::object &page, const json::object &visibil
     auto *form = new QWidget;
     auto *fields = new QVBoxLayout(form);
     fields->setContentsMargins(0, 0, 0, 0);
-    _error = termPageLabel({}, 13, QColor(0xDC, 0x35, 0x45));
+    _error = pixelLabel({}, 13, AppColor::danger);
     _error->setObjectName(u"termPageFormError"_s);
     _error->setWordWrap(true);
     _error->hide();
@@ -139,8 +124,8 @@ void TermPageForm::_layOut(const json::object &page, const json::object &visibil
         formField(t(u"admin.app.termpages.field_sort_order"_s, u"Thứ tự"_s), _sortOrder));
     fields->addWidget(_active);
     fields->addWidget(
-        termPageLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
-                      AppColor::secondary));
+        pixelLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
+                   AppColor::secondary));
     // A module not offered keeps the value the form was filled with.
     for (const TermPageModule &m : kTermPageModules) {
         const bool on = _editing && asFlag(member(page, m.flag));

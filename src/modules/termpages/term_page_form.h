@@ -37,9 +37,6 @@ struct TermPageModule {
 
 extern const std::array<TermPageModule, 3> kTermPageModules;
 
-// Plain text of `size` pixels, in `color` when valid.
-QLabel *termPageLabel(const QString &text, int size, QColor color = {}, bool bold = false);
-
 class TermPageForm : public SaveDialog {
     Q_OBJECT
 public:

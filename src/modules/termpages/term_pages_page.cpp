@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
@@ -80,7 +81,7 @@ TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository
     _list->setOnLoaded([this](const ListPage &shown) { _visibility = shown.answer; });
     if (!_ctx.can(kTermPagesView)) {
         auto *outer = new QVBoxLayout(this);
-        auto *text = termPageLabel(
+        auto *text = pixelLabel(
             t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
             14, AppColor::secondary);
         text->setObjectName(u"noRightText"_s);

@@ -154,17 +154,6 @@ void TicketPage::_redraw(int tab)
         _frame->redraw();
 }
 
-QCoro::Task<> TicketPage::_run(QCoro::Task<> load)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(load);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _frame->setError(e.message());
-    }
-}
-
 void TicketPage::_toast(const QString &text)
 {
     if (_life.alive())
@@ -184,10 +173,9 @@ std::function<void(const QString &)> TicketPage::_refusedNotice()
     };
 }
 
-// An unreadable answer is an ApiException as well: _run shows it in the error line.
 void TicketPage::_loadDashboard()
 {
-    runDetached(_run(_fetchDashboard()), {}, &_life);
+    _frame->run(_fetchDashboard());
 }
 
 QCoro::Task<> TicketPage::_fetchDashboard()

@@ -45,7 +45,6 @@ private:
 
     // ---- Frame and dashboard (ticket_page.cpp) ----
     void _redraw(int tab);
-    QCoro::Task<> _run(QCoro::Task<> load);
     void _toast(const QString &text);
     void _apiErr(const QString &message);
     // The refusal of a dialog's save, shown as _apiErr while the page stands.

@@ -1,11 +1,12 @@
 #include "modules/crm/dashboard/crm_dashboard_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/app_theme.h"
 #include "core/color_utils.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_card.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
 constexpr QColor kDashOrange = argb(0xFFFF914D);
-constexpr QColor kDashGrey = argb(0xFF6C757D);
+constexpr QColor kDashGrey = AppColor::secondary;
 
 namespace DashGlyph {
 inline constexpr char32_t users = 0xF0C0;
@@ -76,15 +77,6 @@ private:
     QString _full;
 };
 
-QLabel *dashLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
-}
-
 QString dashCount(const json::value &v)
 {
     return QString::number(asInt(v).value_or(0));
@@ -108,7 +100,7 @@ QWidget *figureCard(const QString &label, const QString &value, const QColor &co
     caption->setStyleSheet(u"color: #6C757D;"_s);
     row->addWidget(caption, 1);
     column->addLayout(row);
-    QLabel *figure = dashLabel(value, kitFont(15, QFont::Bold), color);
+    QLabel *figure = fontLabel(value, kitFont(15, QFont::Bold), color);
     figure->setObjectName(u"figureValue"_s);
     column->addWidget(figure);
     auto *card = new WebCard(body, {.padding = {10, 10, 10, 10}});
@@ -134,11 +126,11 @@ QWidget *listCard(const QString &title, const QStringList &lines, const QString 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *heading = dashLabel(title, kitFont(14, QFont::Bold), AppColor::text);
+    QLabel *heading = fontLabel(title, kitFont(14, QFont::Bold), AppColor::text);
     column->addWidget(heading);
     column->addSpacing(6);
     if (lines.isEmpty()) {
-        QLabel *none = dashLabel(dashNoData(), kitFont(13), kDashGrey);
+        QLabel *none = fontLabel(dashNoData(), kitFont(13), kDashGrey);
         none->setObjectName(u"dashEmpty"_s);
         column->addWidget(none);
     }
@@ -157,7 +149,7 @@ QWidget *listCard(const QString &title, const QStringList &lines, const QString 
 QWidget *leadChart(const QList<json::object> &rows)
 {
     if (rows.isEmpty()) {
-        QLabel *none = dashLabel(dashNoData(), kitFont(13), kDashGrey);
+        QLabel *none = fontLabel(dashNoData(), kitFont(13), kDashGrey);
         none->setObjectName(u"dashEmpty"_s);
         return none;
     }
@@ -176,7 +168,7 @@ QWidget *leadChart(const QList<json::object> &rows)
         column->setContentsMargins(2, 0, 2, 0);
         column->setSpacing(0);
         column->addStretch(1);
-        QLabel *count = dashLabel(dashCount(member(row, "count")), kitFont(11), kDashGrey);
+        QLabel *count = fontLabel(dashCount(member(row, "count")), kitFont(11), kDashGrey);
         count->setObjectName(u"leadBarCount"_s);
         column->addWidget(count, 0, Qt::AlignHCenter);
         column->addSpacing(2);
@@ -220,21 +212,22 @@ CrmDashboardPage::CrmDashboardPage(QString key, CrmRepository &repo, QWidget *pa
 {
     setObjectName(u"crmDashboardPage"_s);
     auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->setSpacing(8);
-    _column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Bảng điều khiển CRM"_s)));
-    _column->addStretch(1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Bảng điều khiển CRM"_s)));
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->dashboard(),
+                           [this](const json::object &data) { return _body(data); });
+    });
+    column->addWidget(_frame);
+    column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _render();
 }
 
-CrmDashboardPage::~CrmDashboardPage()
-{
-    _life.end();
-}
+CrmDashboardPage::~CrmDashboardPage() = default;
 
 void CrmDashboardPage::showEvent(QShowEvent *event)
 {
@@ -242,45 +235,7 @@ void CrmDashboardPage::showEvent(QShowEvent *event)
     if (_started)
         return;
     _started = true;
-    runDetached(_load(), {}, &_life);
-}
-
-QCoro::Task<> CrmDashboardPage::_load()
-{
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->dashboard();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer)
-        _data = std::move(answer);
-    else
-        _error = error;
-    _render();
-}
-
-void CrmDashboardPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    if (_error) {
-        auto *message = errorText(*_error);
-        message->setObjectName(u"dashError"_s);
-        _shown = new WebCard(message);
-    } else if (!_data) {
-        _shown = loadingSpinnerRow(40);
-    } else {
-        _shown = _body(*_data);
-    }
-    _column->insertWidget(1, _shown);
+    _frame->reload();
 }
 
 QWidget *CrmDashboardPage::_body(const json::object &data)
@@ -314,7 +269,7 @@ QWidget *CrmDashboardPage::_body(const json::object &data)
     auto *chartColumn = new QVBoxLayout(chartBody);
     chartColumn->setContentsMargins(0, 0, 0, 0);
     chartColumn->setSpacing(8);
-    chartColumn->addWidget(dashLabel(dashText(u"lead_theo_trang_thai"_s, u"Lead theo trạng thái"_s),
+    chartColumn->addWidget(fontLabel(dashText(u"lead_theo_trang_thai"_s, u"Lead theo trạng thái"_s),
                                      kitFont(14, QFont::Bold), AppColor::text));
     chartColumn->addWidget(leadChart(leadMapList(member(data, "lead_by_status"))));
     column->addWidget(new WebCard(chartBody));

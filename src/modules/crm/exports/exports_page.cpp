@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kExportsGrey = argb(0xFF6C757D);
+constexpr QColor kExportsGrey = AppColor::secondary;
 constexpr QColor kExportsOrange = argb(0xFFFF914D);
 constexpr char32_t kExportsCheckCircle = 0xF058;
 constexpr char32_t kExportsErrorCircle = 0xF06A;

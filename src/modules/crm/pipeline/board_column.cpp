@@ -37,8 +37,8 @@ constexpr int kBoardSmallLine = 16;
 constexpr int kBoardTagGap = 4;
 constexpr QColor kBoardColumnGrey = argb(0xFFE9ECEF);
 constexpr QColor kBoardColumnLit = argb(0xFFD6E9FF);
-constexpr QColor kBoardMuted = argb(0xFF6C757D);
-constexpr QColor kBoardGreen = argb(0xFF28A745);
+constexpr QColor kBoardMuted = AppColor::secondary;
+constexpr QColor kBoardGreen = AppColor::success;
 
 QString boardText(const QString &key, const QString &fallback)
 {

@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
@@ -71,23 +72,13 @@ QWidget *pipelineNoDataCard()
     return new WebCard(pipelineNoDataText(), {.accent = AppColor::primary});
 }
 
-QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
-}
-
 QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(pipelineLabel(title, kitFont(15, QFont::Bold)));
+    column->addWidget(fontLabel(title, kitFont(15, QFont::Bold)));
     column->addWidget(content);
     column->addStretch(1); // cards side by side keep their content at the top
     auto *card = new WebCard(body, {.accent = AppColor::primary});

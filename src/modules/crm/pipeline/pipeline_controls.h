@@ -31,9 +31,6 @@ QWidget *pipelineNoDataCard();
 // The grey "Không có dữ liệu." text itself.
 QWidget *pipelineNoDataText();
 
-// Server or page text in a plain-text label of `font`, in `color` when valid.
-QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color = {});
-
 // A card with the blue accent: the bold title above `content`; named `name`.
 QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name);
 

@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
@@ -34,22 +35,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QColor kPipelinesBlue = argb(0xFF00A0FD);
-constexpr QColor kPipelinesTeal = argb(0xFF17A2B8);
-constexpr QColor kPipelinesGrey = argb(0xFF6C757D);
+constexpr QColor kPipelinesTeal = AppColor::info;
+constexpr QColor kPipelinesGrey = AppColor::secondary;
 constexpr QColor kPipelinesOrange = argb(0xFFFF914D);
 
 QString pipelinesText(const QString &key, const QString &fallback, const TParams &params = {})
 {
     return t(u"admin.app.pipelines."_s + key, fallback, params);
-}
-
-QLabel *pipelinesLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
 }
 
 QString pipelinesNamed(const QString &key, const QString &fallback, const json::object &record)
@@ -158,9 +150,8 @@ QWidget *PipelinesPage::_body(const QList<json::object> &pipelines)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (pipelines.isEmpty()) {
-        QLabel *text =
-            pipelinesLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
-                           kitFont(14), kPipelinesGrey);
+        QLabel *text = fontLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
+                                 kitFont(14), kPipelinesGrey);
         text->setObjectName(u"pipelinesEmpty"_s);
         column->addWidget(new WebCard(text));
     }
@@ -187,7 +178,7 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
     auto *titles = new QWidget;
     auto *flow = new FlowLayout(6, 4, titles);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = pipelinesLabel(name, kitFont(15, QFont::Bold), AppColor::text);
+    QLabel *title = fontLabel(name, kitFont(15, QFont::Bold), AppColor::text);
     title->setObjectName(u"pipelineName"_s);
     flow->addWidget(title);
     QStringList badges;
@@ -279,20 +270,20 @@ QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::obje
         QString::number(asInt(member(stage, "probability")).value_or(0)) + u'%';
     const QString sla =
         u"SLA "_s + QString::number(asInt(member(stage, "sla_hours")).value_or(0)) + u'h';
-    QLabel *number = pipelinesLabel(order, kitFont(12), kPipelinesGrey);
+    QLabel *number = fontLabel(order, kitFont(12), kPipelinesGrey);
     number->setObjectName(u"stageOrder"_s);
     number->setMinimumWidth(18);
     line->addWidget(number);
     auto *dot = new StageDot(pipelineStageDotColor(asStr(member(stage, "color"))));
     dot->setObjectName(u"stageDot"_s);
     line->addWidget(dot);
-    QLabel *title = pipelinesLabel(name, kitFont(14), AppColor::text);
+    QLabel *title = fontLabel(name, kitFont(14), AppColor::text);
     title->setObjectName(u"stageName"_s);
     line->addWidget(title, 1);
-    QLabel *chance = pipelinesLabel(probability, kitFont(13), kPipelinesGrey);
+    QLabel *chance = fontLabel(probability, kitFont(13), kPipelinesGrey);
     chance->setObjectName(u"stageProbability"_s);
     line->addWidget(chance);
-    QLabel *limit = pipelinesLabel(sla, kitFont(13), kPipelinesGrey);
+    QLabel *limit = fontLabel(sla, kitFont(13), kPipelinesGrey);
     limit->setObjectName(u"stageSla"_s);
     line->addWidget(limit);
     if (_canManage() && editable) {

@@ -1,6 +1,6 @@
 #include "modules/crm/reports/crm_reports_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
 #include "core/clock.h"
@@ -8,7 +8,6 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
-#include "core/notices.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "modules/crm/reports/report_parts.h"
@@ -74,10 +73,7 @@ CrmReportsPage::CrmReportsPage(QString key, CrmRepository &repo, QWidget *parent
     _loadTab();
 }
 
-CrmReportsPage::~CrmReportsPage()
-{
-    _life.end();
-}
+CrmReportsPage::~CrmReportsPage() = default;
 
 void CrmReportsPage::_switchTab(const QString &key)
 {
@@ -90,10 +86,24 @@ void CrmReportsPage::_switchTab(const QString &key)
 
 void CrmReportsPage::_loadTab()
 {
-    _error.reset(); // shown until the next redraw
-    runDetached(
-        _load(_tab, _fetch(_tab, _year)),
-        [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+    _frameFor(_tab)->reload();
+}
+
+AnswerFrame *CrmReportsPage::_frameFor(const QString &tab)
+{
+    AnswerFrame *&frame = _frames[tab];
+    if (!frame) {
+        frame = new AnswerFrame(
+            [this, tab] {
+                return answerShown(_fetch(tab, _year), [this, tab](const json::value &data) {
+                    return _tabContent(tab, data);
+                });
+            },
+            {.retry = false});
+        frame->setVisible(tab == _tab);
+        _contentLayout->addWidget(frame);
+    }
+    return frame;
 }
 
 QCoro::Task<json::value> CrmReportsPage::_fetch(QString tab, int year)
@@ -123,39 +133,6 @@ QCoro::Task<json::value> CrmReportsPage::_fetch(QString tab, int year)
     co_return json::value(co_await std::move(request));
 }
 
-QCoro::Task<> CrmReportsPage::_load(QString tab, QCoro::Task<json::value> step)
-{
-    // An answer overtaken by a later load of its tab (or of another year) is dropped.
-    QCoro::Task<bool> loaded = _loads[tab].run(
-        std::move(step), _life.watch(),
-        [this, tab](json::value data) {
-            _store(tab, data);
-            _render();
-        },
-        [this, tab](const QString &message) {
-            // A tab left meanwhile loads again when it is shown.
-            if (tab != _tab)
-                return;
-            _error = message;
-            _render();
-        });
-    co_await std::move(loaded);
-}
-
-void CrmReportsPage::_store(const QString &tab, const json::value &data)
-{
-    if (tab == u"overview")
-        _overview = asMap(data);
-    else if (tab == u"revenue")
-        _revenue = asMap(data);
-    else if (tab == u"expenses")
-        _expenses = asMap(data);
-    else if (tab == u"clients")
-        _clients = asList(data);
-    else
-        _projects = asMap(data);
-}
-
 QWidget *CrmReportsPage::_yearPicker()
 {
     auto *picker = new QWidget;
@@ -182,39 +159,36 @@ QWidget *CrmReportsPage::_yearPicker()
 void CrmReportsPage::_chooseYear(int year)
 {
     _year = year;
-    _revenue.reset();
-    _expenses.reset();
-    // Answers still on the way are for the year left behind.
-    _loads[u"revenue"_s].drop();
-    _loads[u"expenses"_s].drop();
+    // Answers on screen or still on the way are for the year left behind. The old frame may
+    // hold the control whose choice got us here.
+    for (const QString &tab : {u"revenue"_s, u"expenses"_s}) {
+        if (const auto found = _frames.find(tab); found != _frames.end()) {
+            found->second->hide();
+            found->second->deleteLater();
+            _frames.erase(found);
+        }
+    }
     _render();
     _loadTab();
 }
 
-QWidget *CrmReportsPage::_tabContent()
+QWidget *CrmReportsPage::_tabContent(const QString &tab, const json::value &data)
 {
-    if (_error)
-        return errorText(*_error);
-    if (_tab == u"overview")
-        return _overview ? crmReportOverviewTab(*_overview) : loadingSpinnerRow(24);
-    if (_tab == u"revenue")
-        return _revenue ? crmReportRevenueTab(*_revenue, _yearPicker()) : loadingSpinnerRow(24);
-    if (_tab == u"expenses")
-        return _expenses ? crmReportExpensesTab(*_expenses, _yearPicker()) : loadingSpinnerRow(24);
-    if (_tab == u"clients")
-        return _clients ? crmReportClientsTab(*_clients) : loadingSpinnerRow(24);
-    return _projects ? crmReportProjectsTab(*_projects) : loadingSpinnerRow(24);
+    if (tab == u"overview")
+        return crmReportOverviewTab(asMap(data));
+    if (tab == u"revenue")
+        return crmReportRevenueTab(asMap(data), _yearPicker());
+    if (tab == u"expenses")
+        return crmReportExpensesTab(asMap(data), _yearPicker());
+    if (tab == u"clients")
+        return crmReportClientsTab(asList(data));
+    return crmReportProjectsTab(asMap(data));
 }
 
 void CrmReportsPage::_render()
 {
     for (const auto &[value, chip] : std::as_const(_chips))
         chip->setChosen(value == _tab);
-    if (_content) {
-        // The old content may hold the control whose choice got us here.
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = _tabContent();
-    _contentLayout->addWidget(_content);
+    for (const auto &[tab, frame] : _frames)
+        frame->setVisible(tab == _tab);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_card.h"
 #include "modules/crm/records/crm_figures.h"
 
@@ -91,15 +92,8 @@ void CrmReportBars::paintEvent(QPaintEvent *)
 QLabel *crmReportLabel(const QString &text, const QString &name, int px, QFont::Weight weight,
                        QColor color)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = kitLabel(text, px, color, weight);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, weight));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
     return label;
 }
 

@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrmSettingsManage = u"crm.settings.manage"_s;
-constexpr QColor kCrmSettingsGrey = argb(0xFF6C757D);
+constexpr QColor kCrmSettingsGrey = AppColor::secondary;
 constexpr QColor kCrmSettingsNewStatus = argb(0xFF22C55E);
 
 QString csText(const QString &key, const QString &fallback)

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/crm/crm_repository.h"
@@ -41,16 +42,9 @@ QString resultsText(const QString &key, const QString &fallback)
 QLabel *resultsLabel(const QString &text, const QString &name, int px,
                      QFont::Weight weight = QFont::Normal, QColor color = {})
 {
-    auto *label = new QLabel(text);
+    QLabel *label = kitLabel(text, px, color, weight);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(kitFont(px, weight));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
     return label;
 }
 

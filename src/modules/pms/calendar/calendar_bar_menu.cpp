@@ -1,5 +1,6 @@
 #include "modules/pms/calendar/calendar_bar_menu.h"
 
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/literal_caption.h"
@@ -15,20 +16,20 @@ QList<CalendarMenuEntry> calendarMenuEntries(const QString &status, bool manage,
         status == u"Completed"_s || status == u"Cancelled"_s || status == u"No Show"_s;
     QList<CalendarMenuEntry> entries{{u"view"_s, 0xF06E,
                                       t(u"admin.app.calendar.xem_chi_tiet"_s, u"Xem chi tiết"_s),
-                                      QColor::fromRgba(0xFF17A2B8)}};
+                                      AppColor::info}};
     if (manage && pending)
-        entries.append({u"checkin"_s, 0xF2F6, u"Check-in"_s, QColor::fromRgba(0xFF28A745)});
+        entries.append({u"checkin"_s, 0xF2F6, u"Check-in"_s, AppColor::success});
     if (manage && status == u"Operational"_s)
-        entries.append({u"checkout"_s, 0xF2F5, u"Check-out"_s, QColor::fromRgba(0xFF007BFF)});
+        entries.append({u"checkout"_s, 0xF2F5, u"Check-out"_s, AppColor::primary});
     if (manage && pending)
         entries.append({u"noshow"_s, 0xF05E, t(u"admin.app.common.khong_den"_s, u"Không đến"_s),
-                        QColor::fromRgba(0xFF343A40)});
+                        AppColor::frame});
     if (manage && !closed)
         entries.append({u"cancel"_s, 0xF00D, t(u"admin.app.common.huy_booking"_s, u"Hủy booking"_s),
-                        QColor::fromRgba(0xFFDC3545)});
+                        AppColor::danger});
     if (manage && closed)
         entries.append({u"restore"_s, 0xF0E2, t(u"admin.app.common.khoi_phuc"_s, u"Khôi phục"_s),
-                        QColor::fromRgba(0xFF28A745)});
+                        AppColor::success});
     if (calendar && !closed)
         entries.append({u"transfer"_s, 0xF362,
                         t(u"admin.app.calendar.chuyen_phong_2"_s, u"Chuyển phòng"_s),

@@ -1,5 +1,6 @@
 #include "modules/pms/calendar/calendar_geometry.h"
 
+#include "core/app_theme.h"
 #include "core/color_utils.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -53,7 +54,7 @@ QRectF calendarBarRect(const boost::json::object &booking, int days, double dayW
 
 QColor calendarHex(const QString &text)
 {
-    return hexColorOr(text, QColor::fromRgba(0xFF17A2B8));
+    return hexColorOr(text, AppColor::info);
 }
 
 QString occupancyText(double rate)

@@ -32,9 +32,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBandHeight = 30;
-const QColor kBorder = QColor::fromRgba(0xFFDEE2E6);
-const QColor kGrey = QColor::fromRgba(0xFF6C757D);
-const QColor kBandFill = QColor::fromRgba(0xFFF4F6F9);
+const QColor kBorder = AppColor::border;
+const QColor kGrey = AppColor::secondary;
+const QColor kBandFill = AppColor::page;
 
 QFont sized(const QFont &base, double px, int weight = QFont::Normal)
 {
@@ -799,7 +799,7 @@ void CalendarGrid::_paintHeaderLabel(QPainter &p, const Row &row) const
 void CalendarGrid::_paintOccupancyLabel(QPainter &p, const Row &row) const
 {
     _paintLabelCell(p, row, kBandFill);
-    const QColor blue = QColor::fromRgba(0xFF007BFF);
+    const QColor blue = AppColor::primary;
     drawGlyph(p, QRectF(8, row.top + 11, 12, 12), 0xF200, blue);
     p.setPen(blue);
     p.setFont(_fonts.occupancy);
@@ -833,7 +833,7 @@ void CalendarGrid::_paintBand(QPainter &p, const Row &row, bool unassigned) cons
             .paint(&p, QRect(8, row.top + 8, 14, 14));
     else
         drawGlyph(p, QRectF(8, row.top + 8.5, 13, 13), 0xF1AD, QColor::fromRgba(0xFF495057));
-    p.setPen(unassigned ? QColor::fromRgba(0xFF856404) : QColor::fromRgba(0xFF343A40));
+    p.setPen(unassigned ? QColor::fromRgba(0xFF856404) : AppColor::frame);
     p.setFont(_fonts.band);
     p.drawStaticText(placed(row.captionText, QRectF(28, row.top, 800, row.height), false),
                      row.captionText);
@@ -846,7 +846,7 @@ void CalendarGrid::_paintRoomLabel(QPainter &p, const Row &row) const
     const double left = 8 + 14 + 6;
     const QRectF area(left, row.top, kCalendarLabelWidth - 8 - left, row.height);
     p.setFont(_fonts.number);
-    p.setPen(QColor::fromRgba(0xFF212529));
+    p.setPen(AppColor::text);
     p.drawStaticText(placed(row.number, area, false), row.number);
     if (!row.code.text().isEmpty()) {
         p.setFont(_fonts.code);

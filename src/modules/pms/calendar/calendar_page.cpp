@@ -1,4 +1,5 @@
 #include "modules/pms/calendar/calendar_page.h"
+#include "core/app_theme.h"
 #include "core/clock.h"
 
 #include "core/action_runner.h"
@@ -45,7 +46,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kPageGrey = QColor::fromRgba(0xFF6C757D);
+const QColor kPageGrey = AppColor::secondary;
 
 QLabel *plainLabel(const QString &text, const QString &style = {})
 {
@@ -144,7 +145,7 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     _banner->setStyleSheet(u"QWidget#calendarBanner { background:#E8F5E9; border:1px solid"
                            " #A5D6A7; border-radius:6px; }"_s);
     auto *bannerRow = new QHBoxLayout(_banner);
-    bannerRow->addWidget(glyphLabel(0xF200, 16, QColor::fromRgba(0xFF28A745)));
+    bannerRow->addWidget(glyphLabel(0xF200, 16, AppColor::success));
     _bannerText = plainLabel({}, u"font-weight:bold"_s);
     _bannerValue = plainLabel({}, u"font-size:18px;font-weight:bold;color:#28A745"_s);
     _bannerValue->setObjectName(u"calendarMonthly"_s);
@@ -182,7 +183,7 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     // header and room column stay in view, and the sideways bar sits at the bottom of it.
     _gridScroll->setWidget(_grid);
     _gridScroll->viewport()->installEventFilter(this);
-    _card = new WebCard(_gridScroll, {.accent = QColor::fromRgba(0xFFDEE2E6), .padding = {}});
+    _card = new WebCard(_gridScroll, {.accent = AppColor::border, .padding = {}});
     _card->setObjectName(u"calendarCard"_s);
     col->addWidget(_card, 1);
     col->addSpacing(10);
@@ -395,8 +396,7 @@ QWidget *CalendarPage::_buildNav()
     prev->setToolTip(t(u"admin.app.common.truoc"_s, u"Trước"_s));
     prev->setAccessibleName(prev->toolTip());
     auto *today = new WebButton(t(u"admin.app.calendar.hom_nay"_s, u"Hôm nay"_s),
-                                [this] { _go([this] { _today(); }); },
-                                {.color = QColor::fromRgba(0xFF17A2B8)});
+                                [this] { _go([this] { _today(); }); }, {.color = AppColor::info});
     today->setObjectName(u"calendarToday"_s);
     auto *next = new WebButton({},
                                [this] {
@@ -424,9 +424,8 @@ QWidget *CalendarPage::_buildNav()
     };
     _fromBox = dateBox(End::from);
     _toBox = dateBox(End::to);
-    auto *view =
-        new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s), [this] { _view(); },
-                      {.icon = Glyph::magnifyingGlass, .color = QColor::fromRgba(0xFF007BFF)});
+    auto *view = new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s), [this] { _view(); },
+                               {.icon = Glyph::magnifyingGlass, .color = AppColor::primary});
     view->setObjectName(u"calendarView"_s);
     for (QWidget *w : QList<QWidget *>{prev, today, next, _caption, _fromBox, _toBox, view})
         flow->addWidget(w);

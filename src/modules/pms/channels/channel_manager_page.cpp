@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kChannelTeal = argb(0xFF20C997);
-const QColor kChannelGrey = argb(0xFF6C757D);
+const QColor kChannelGrey = AppColor::secondary;
 
 QString providerLabel(const json::value &v)
 {

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kPropertyAmber = argb(0xFFFD7E14);
-const QColor kPropertyGrey = argb(0xFF6C757D);
+const QColor kPropertyGrey = AppColor::secondary;
 
 QString propertyIdText(const json::object &p)
 {

@@ -1,6 +1,7 @@
 #include "modules/pms/data/data_control_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
@@ -64,7 +65,7 @@ DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &
       _save(save ? std::move(save) : SaveTextFunction(saveToDownloads)),
       _pickFile(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
       _today(today ? std::move(today) : Clock([] { return localToday(); })),
-      _runner(new ActionRunner(this, [this] { return _load(); }))
+      _runner(new ActionRunner(this, [this] { return _frame->load(); }))
 {
     setObjectName(u"dataControlPage"_s);
     connect(_runner, &ActionRunner::busyChanged, this, [this] { _refreshActions(); });
@@ -81,15 +82,14 @@ DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &
     column->setSpacing(16);
     column->addWidget(
         new PageHeader(t(u"admin.app.data_control.kiem_soat_du_lieu"_s, u"Kiểm soát dữ liệu"_s)));
-    auto *bodyHolder = new QWidget;
-    _bodyLayout = new QVBoxLayout(bodyHolder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bodyHolder);
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->dataControl(),
+                           [this](const json::object &data) { return _shown(data); });
+    });
+    column->addWidget(_frame);
     column->addStretch(1);
     scroll->setWidget(content);
-
-    _render();
-    _reload();
+    _frame->reload();
 }
 
 DataControlPage::~DataControlPage()
@@ -126,57 +126,24 @@ bool DataControlPage::_canExportGuests() const
     return _ctx.can(u"pms.bookings.view"_s);
 }
 
-void DataControlPage::_reload()
+QWidget *DataControlPage::_shown(const json::object &data)
 {
-    runDetached(_load(), {}, &_life);
-}
-
-QCoro::Task<> DataControlPage::_load()
-{
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo->dataControl();
-        if (alive.expired())
-            co_return;
-        const json::value &settings = member(data, "api_settings");
-        _allowedOrigin = asStr(member(settings, "allowed_origin"));
-        _embedOrigins = asStr(member(settings, "embed_allowed_origins"));
-        _data = std::move(data);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void DataControlPage::_render()
-{
+    const json::value &settings = member(data, "api_settings");
+    _allowedOrigin = asStr(member(settings, "allowed_origin"));
+    _embedOrigins = asStr(member(settings, "embed_allowed_origins"));
+    _data = data;
     _actions.clear();
     _dateButtons.clear();
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        auto *inner = new QWidget;
-        auto *column = new QVBoxLayout(inner);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(_hotelBar());
-        for (const json::object &kind : asList(member(*_data, "types")))
-            column->addWidget(_typeCard(asStr(member(kind, "key")), asStr(member(kind, "label"))));
-        column->addWidget(_apiCard());
-        _body = inner;
-    }
-    _bodyLayout->addWidget(_body);
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_hotelBar());
+    for (const json::object &kind : asList(member(*_data, "types")))
+        column->addWidget(_typeCard(asStr(member(kind, "key")), asStr(member(kind, "label"))));
+    column->addWidget(_apiCard());
     _refreshActions();
+    return inner;
 }
 
 QWidget *DataControlPage::_hotelBar()
@@ -498,5 +465,5 @@ QCoro::Task<> DataControlPage::_saveApi()
     if (alive.expired())
         co_return;
     showSnack(this, t(u"admin.app.data_control.da_luu_cau_hinh_api"_s, u"Đã lưu cấu hình API."_s));
-    co_await _load();
+    co_await _frame->load();
 }

@@ -22,9 +22,9 @@
 #include "tenant/module_context.h"
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QLineEdit;
-class QVBoxLayout;
 class WebButton;
 
 class DataControlPage : public QWidget {
@@ -53,9 +53,7 @@ private:
         QString busyLabel;
     };
 
-    void _reload();
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_shown(const boost::json::object &data);
     QWidget *_hotelBar();
     QWidget *_typeCard(const QString &type, const QString &label);
     QWidget *_dateControls(const QString &type);
@@ -82,7 +80,6 @@ private:
     Clock _today;
 
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
     ActionRunner *_runner;
     QString _runningMarker;
     qint64 _hotelFilter = 0;
@@ -93,6 +90,5 @@ private:
 
     QList<ActionButton> _actions;
     QHash<QString, std::pair<WebButton *, WebButton *>> _dateButtons;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame;
 };

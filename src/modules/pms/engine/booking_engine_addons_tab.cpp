@@ -109,7 +109,7 @@ QWidget *BookingEnginePage::_addonsTab()
                      QString::number(asInt(member(addon, "max_quantity")).value_or(0)),
                      WebCell::badge(active ? addonLabel("admin.app.common.hoat_dong", "Hoạt động")
                                            : addonLabel("admin.app.common.tat", "Tắt"),
-                                    active ? argb(0xFF28A745) : argb(0xFF6C757D)),
+                                    active ? AppColor::success : AppColor::secondary),
                      buttons});
     }
     Q_UNUSED(engineCurrency);

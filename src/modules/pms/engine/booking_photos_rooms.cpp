@@ -29,8 +29,8 @@ namespace {
 
 constexpr int kRoomPhotosWidth = 720;
 constexpr int kRoomPhotosHeight = 460;
-constexpr QColor kChooserChosen = argb(0xFF007BFF);
-constexpr QColor kChooserBorder = argb(0xFFDEE2E6);
+constexpr QColor kChooserChosen = AppColor::primary;
+constexpr QColor kChooserBorder = AppColor::border;
 
 QLabel *roomPhotosGrey(const QString &text)
 {

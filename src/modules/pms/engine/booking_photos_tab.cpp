@@ -35,9 +35,9 @@ namespace {
 constexpr int kPhotoCardWidth = 170;
 constexpr int kPhotoCardImageHeight = 110;
 constexpr int kPhotoCardHeight = 160;
-constexpr QColor kPhotoSelectedBorder = argb(0xFF007BFF);
-constexpr QColor kPhotoBorder = argb(0xFFDEE2E6);
-constexpr QColor kPhotoGrey = argb(0xFF6C757D);
+constexpr QColor kPhotoSelectedBorder = AppColor::primary;
+constexpr QColor kPhotoBorder = AppColor::border;
+constexpr QColor kPhotoGrey = AppColor::secondary;
 
 struct PhotoFlagLabel {
     const char *flag;
@@ -92,9 +92,9 @@ public:
         overlay->addStretch(1);
         auto *flags = new QHBoxLayout;
         flags->setSpacing(3);
-        const PhotoFlagLabel labels[] = {{"is_logo", argb(0xFF17A2B8)},
-                                         {"is_cover", argb(0xFFFFC107)},
-                                         {"is_preferred", argb(0xFF28A745)}};
+        const PhotoFlagLabel labels[] = {{"is_logo", AppColor::info},
+                                         {"is_cover", AppColor::warning},
+                                         {"is_preferred", AppColor::success}};
         for (const PhotoFlagLabel &l : labels) {
             if (!asFlag(member(photo, l.flag)))
                 continue;

@@ -28,9 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kPromoBlue = argb(0xFF007BFF);
-constexpr QColor kPromoInfo = argb(0xFF17A2B8);
-constexpr QColor kPromoGrey = argb(0xFF6C757D);
+constexpr QColor kPromoBlue = AppColor::primary;
+constexpr QColor kPromoInfo = AppColor::info;
+constexpr QColor kPromoGrey = AppColor::secondary;
 constexpr char32_t kPromoTicketGlyph = 0xF145;
 
 QList<json::object> promoList(const std::optional<json::object> &data, std::string_view key)
@@ -198,7 +198,7 @@ QWidget *PromotionsTab::_statusBadge(const json::value &active) const
     const bool on = asFlag(active);
     auto *badge =
         promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng") : promoText("tam_tat", "Tạm tắt"),
-                   on ? argb(0xFF28A745) : kPromoGrey);
+                   on ? AppColor::success : kPromoGrey);
     badge->setObjectName(u"promoStatusBadge"_s);
     return badge;
 }

@@ -5,6 +5,7 @@
 #include "core/event_counter.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/notices.h"
 #include "core/reload_runner.h"
 #include "core/ui_kit.h"
@@ -32,17 +33,6 @@ constexpr char32_t money = 0xF0D6;
 const QString kBookingsRoute = u"admin/pms/bookings"_s;
 const QString kViewBookings = u"pms.bookings.view"_s;
 
-QLabel *plainLabel(const QString &text, const QFont &font, QColor color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // Occupied rooms in the tile's own type, then " / " and the total in a smaller one.
 QWidget *roomsValue(const QString &occupied, const QString &total)
 {
@@ -53,7 +43,7 @@ QWidget *roomsValue(const QString &occupied, const QString &total)
     auto *used = new QLabel(occupied);
     used->setObjectName(u"roomsOccupied"_s);
     used->setTextFormat(Qt::PlainText);
-    auto *all = plainLabel(u" / "_s + total, kitFont(15), Qt::white);
+    auto *all = fontLabel(u" / "_s + total, kitFont(15), Qt::white);
     all->setObjectName(u"roomsTotal"_s);
     row->addWidget(used, 0, Qt::AlignBottom);
     row->addWidget(all, 0, Qt::AlignBottom);
@@ -164,14 +154,14 @@ QWidget *DashboardPage::_tiles()
                      {.icon = G::logOut, .footer = seeBookings, .onTap = toBookings});
     departures->setObjectName(u"departuresTile"_s);
     auto *rooms = new SmallBox(
-        argb(0xFFFF0000), roomsValue(fieldText(d, "occupied_rooms"), fieldText(d, "total_rooms")),
+        AppColor::brand, roomsValue(fieldText(d, "occupied_rooms"), fieldText(d, "total_rooms")),
         t(u"admin.app.dashboard.phong_dang_su_dung"_s, u"Phòng đang sử dụng"_s),
         {.icon = G::bed,
          .footer = t(u"admin.app.common.quan_ly_phong"_s, u"Quản lý phòng"_s),
          .onTap = [this] { _go(u"admin/pms/rooms"_s); }});
     rooms->setObjectName(u"roomsTile"_s);
     auto *revenue = new SmallBox(
-        argb(0xFF28A745), formatCurrency(member(d, "revenue_today"), currency),
+        AppColor::success, formatCurrency(member(d, "revenue_today"), currency),
         t(u"admin.app.dashboard.doanh_thu_hom_nay"_s, u"Doanh thu hôm nay"_s),
         {.icon = G::money,
          .footer = t(u"admin.app.dashboard.bao_cao_doanh_thu"_s, u"Báo cáo doanh thu"_s),

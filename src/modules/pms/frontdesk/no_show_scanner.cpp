@@ -30,7 +30,7 @@ namespace {
 constexpr int noShowPanelWidth = 760;
 constexpr int contentHeight = 420;
 constexpr char32_t banGlyph = 0xF05E;
-constexpr QColor markColor = argb(0xFFDC3545);
+constexpr QColor markColor = AppColor::danger;
 
 qint64 bookingId(const json::object &o)
 {

@@ -1,12 +1,11 @@
 #include "modules/pms/pricing/pricing_forecast_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
-#include "core/notices.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
 #include "modules/pms/pricing/pricing_labels.h"
@@ -15,15 +14,14 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kForecastRed = argb(0xFFDC3545);
-const QColor kForecastGreen = argb(0xFF28A745);
-const QColor kForecastGrey = argb(0xFF6C757D);
+const QColor kForecastRed = AppColor::danger;
+const QColor kForecastGreen = AppColor::success;
+const QColor kForecastGrey = AppColor::secondary;
 
 QString forecastTitle(const QString &name)
 {
@@ -39,98 +37,59 @@ PricingForecastPage::PricingForecastPage(PmsRepository &repo, qint64 roomTypeId,
 {
     setObjectName(u"pricingForecastPage"_s);
     auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->setSpacing(16);
-    _column->addStretch(1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    _frame = new AnswerFrame([this] {
+        return answerShown(
+            _repo->pricingForecast(_roomTypeId),
+            [this](const PmsRepository::PriceForecast &data) { return _table(data); });
+    });
+    column->addWidget(_frame);
+    column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new FormHeader(forecastTitle(_roomTypeName), [this] { closePage(this); }));
     outer->addWidget(pageScroll(content));
-    _render();
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
-PricingForecastPage::~PricingForecastPage()
-{
-    _life.end();
-}
+PricingForecastPage::~PricingForecastPage() = default;
 
-QCoro::Task<> PricingForecastPage::_load()
+QWidget *PricingForecastPage::_table(const PmsRepository::PriceForecast &data)
 {
-    auto alive = _life.watch();
-    PmsRepository *repo = _repo;
-    const qint64 id = _roomTypeId;
-    std::optional<QString> failure;
-    try {
-        PmsRepository::PriceForecast data = co_await repo->pricingForecast(id);
-        if (alive.expired())
-            co_return;
-        _data = std::move(data);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+    QList<WebRow> rows;
+    for (const json::object &day : data.days) {
+        const QString date = fieldText(day, "date");
+        const QDate parsed = QDate::fromString(date, Qt::ISODate);
+        const double base = asDouble(member(day, "base_rate"));
+        const double final = asDouble(member(day, "final_rate"));
+        const double change = base > 0 ? (final - base) / base * 100 : 0;
+        const QString changeText = change == 0 ? u"0%"_s
+                                               : (change > 0 ? u"+"_s : QString()) +
+                                                     QString::number(change, 'f', 1) + u'%';
+        const QColor colour = change > 0   ? kForecastRed
+                              : change < 0 ? kForecastGreen
+                                           : kForecastGrey;
+        const QString rules = fieldText(day, "applied_rules");
+        rows.append(
+            {pricing::dmy(date),
+             parsed.isValid() ? pricing::weekdayLabel(parsed.dayOfWeek()) : QString(),
+             formatCurrency(json::value(base), data.currency),
+             WebCell::plain(formatCurrency(json::value(final), data.currency), {}, QFont::Bold),
+             WebCell::plain(changeText, colour),
+             WebCell::plain(rules.isEmpty() ? u"-"_s : rules, kForecastGrey)});
     }
-    if (alive.expired())
-        co_return;
-    if (failure)
-        _error = failure;
-    _render();
-}
-
-void PricingForecastPage::_render()
-{
-    QWidget *body = nullptr;
-    if (_error) {
-        QLabel *error = errorText(*_error);
-        error->setObjectName(u"forecastError"_s);
-        error->setAlignment(Qt::AlignCenter);
-        body = error;
-    } else if (!_data) {
-        body = loadingSpinnerRow(48);
-    } else {
-        QList<WebRow> rows;
-        for (const json::object &day : std::as_const(_data->days)) {
-            const QString date = fieldText(day, "date");
-            const QDate parsed = QDate::fromString(date, Qt::ISODate);
-            const double base = asDouble(member(day, "base_rate"));
-            const double final = asDouble(member(day, "final_rate"));
-            const double change = base > 0 ? (final - base) / base * 100 : 0;
-            const QString changeText = change == 0 ? u"0%"_s
-                                                   : (change > 0 ? u"+"_s : QString()) +
-                                                         QString::number(change, 'f', 1) + u'%';
-            const QColor colour = change > 0   ? kForecastRed
-                                  : change < 0 ? kForecastGreen
-                                               : kForecastGrey;
-            const QString rules = fieldText(day, "applied_rules");
-            rows.append({pricing::dmy(date),
-                         parsed.isValid() ? pricing::weekdayLabel(parsed.dayOfWeek()) : QString(),
-                         formatCurrency(json::value(base), _data->currency),
-                         WebCell::plain(formatCurrency(json::value(final), _data->currency), {},
-                                        QFont::Bold),
-                         WebCell::plain(changeText, colour),
-                         WebCell::plain(rules.isEmpty() ? u"-"_s : rules, kForecastGrey)});
-        }
-        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        auto *table = new WebTable(
-            {{t(u"admin.app.common.ngay"_s, u"Ngày"_s), 2},
-             {t(u"admin.app.pricing_rules.thu"_s, u"Thứ"_s), 1},
-             {t(u"admin.app.pricing_rules.gia_goc"_s, u"Giá gốc"_s), 2, right},
-             {t(u"admin.app.pricing_rules.gia_cuoi"_s, u"Giá cuối"_s), 2, right},
-             {t(u"admin.app.pricing_rules.thay_doi"_s, u"Thay đổi"_s), 2, right},
-             {t(u"admin.app.pricing_rules.quy_tac_ap_dung"_s, u"Quy tắc áp dụng"_s), 4}},
-            std::move(rows));
-        table->setObjectName(u"forecastTable"_s);
-        body = new WebCard(table, {.accent = AppColor::info, .padding = {}});
-    }
-    if (_body) {
-        _column->removeWidget(_body);
-        _body->hide();
-        _body->deleteLater();
-    }
-    _body = body;
-    _column->insertWidget(0, body);
-    body->show();
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    auto *table =
+        new WebTable({{t(u"admin.app.common.ngay"_s, u"Ngày"_s), 2},
+                      {t(u"admin.app.pricing_rules.thu"_s, u"Thứ"_s), 1},
+                      {t(u"admin.app.pricing_rules.gia_goc"_s, u"Giá gốc"_s), 2, right},
+                      {t(u"admin.app.pricing_rules.gia_cuoi"_s, u"Giá cuối"_s), 2, right},
+                      {t(u"admin.app.pricing_rules.thay_doi"_s, u"Thay đổi"_s), 2, right},
+                      {t(u"admin.app.pricing_rules.quy_tac_ap_dung"_s, u"Quy tắc áp dụng"_s), 4}},
+                     std::move(rows));
+    table->setObjectName(u"forecastTable"_s);
+    return new WebCard(table, {.accent = AppColor::info, .padding = {}});
 }

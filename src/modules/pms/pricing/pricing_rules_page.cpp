@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kRulesTeal = argb(0xFF20C997);
-const QColor kRulesGreen = argb(0xFF28A745);
+const QColor kRulesGreen = AppColor::success;
 constexpr char32_t kRulesEyeGlyph = 0xF06E;
 constexpr char32_t kRulesBoltGlyph = 0xF0E7;
 constexpr char32_t kRulesClockGlyph = 0xF017;

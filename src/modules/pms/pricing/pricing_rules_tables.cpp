@@ -25,10 +25,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kTableTeal = argb(0xFF20C997);
-const QColor kTableAmber = argb(0xFFFFC107);
-const QColor kTableRed = argb(0xFFDC3545);
-const QColor kTableGreen = argb(0xFF28A745);
-const QColor kTableGrey = argb(0xFF6C757D);
+const QColor kTableAmber = AppColor::warning;
+const QColor kTableRed = AppColor::danger;
+const QColor kTableGreen = AppColor::success;
+const QColor kTableGrey = AppColor::secondary;
 constexpr char32_t kTablePlayGlyph = 0xF04B;
 constexpr char32_t kTablePauseGlyph = 0xF04C;
 constexpr char32_t kTableUpGlyph = 0xF062;

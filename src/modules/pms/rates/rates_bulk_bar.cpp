@@ -3,6 +3,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -24,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kBulkGreen = argb(0xFF28A745);
-const QColor kBulkRed = argb(0xFFDC3545);
-const QColor kBulkGrey = argb(0xFF6C757D);
-const QColor kBulkAmber = argb(0xFFFFC107);
+const QColor kBulkGreen = AppColor::success;
+const QColor kBulkRed = AppColor::danger;
+const QColor kBulkGrey = AppColor::secondary;
+const QColor kBulkAmber = AppColor::warning;
 
 QString recalcQuestion(const QString &from, const QString &to)
 {

@@ -22,16 +22,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kGridLine = argb(0xFFE3E6EA);
-const QColor kHeadingGrey = argb(0xFFF4F6F9);
+const QColor kHeadingGrey = AppColor::page;
 const QColor kWeekendHeading = argb(0xFFFFEEEE);
 const QColor kPending = argb(0xFFFFFDE7);
 const QColor kPendingLine = argb(0xFFF9A825);
 const QColor kRestricted = argb(0xFFFBD5D0);
 const QColor kWeekend = argb(0xFFFFF5F5);
 const QColor kRed = argb(0xFFE74C3C);
-const QColor kMarkRed = argb(0xFFDC3545);
+const QColor kMarkRed = AppColor::danger;
 const QColor kOrange = argb(0xFFFD7E14);
-const QColor kGrey = argb(0xFF6C757D);
+const QColor kGrey = AppColor::secondary;
 const QColor kNoDay = argb(0xFFF0F0F0);
 const QColor kOutside = argb(0xFFF5F5F5);
 

@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
+#include "core/app_theme.h"
 #include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -34,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRangeDayLimit = 500;
-const QColor kRatesGrey = argb(0xFF6C757D);
+const QColor kRatesGrey = AppColor::secondary;
 const QColor kRatesTeal = argb(0xFF20C997);
 
 QLabel *ratesLabel(const QString &text, const QString &style = {})

@@ -3,6 +3,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_guards.h"
@@ -34,9 +35,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kPlanGreen = argb(0xFF28A745);
-const QColor kPlanGrey = argb(0xFF6C757D);
-const QColor kPlanAmber = argb(0xFFFFC107);
+const QColor kPlanGreen = AppColor::success;
+const QColor kPlanGrey = AppColor::secondary;
+const QColor kPlanAmber = AppColor::warning;
 constexpr char32_t kPlanTagGlyph = 0xF02B;
 constexpr char32_t kPlanStarGlyph = 0xF005;
 

@@ -28,8 +28,8 @@ constexpr char32_t kStatsClock = 0xF017;
 constexpr char32_t kStatsBan = 0xF05E;
 constexpr Qt::Alignment kStatsCentre = Qt::AlignCenter;
 constexpr Qt::Alignment kStatsRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr QColor kStatsRed = argb(0xFFDC3545);
-constexpr QColor kStatsGreen = argb(0xFF28A745);
+constexpr QColor kStatsRed = AppColor::danger;
+constexpr QColor kStatsGreen = AppColor::success;
 
 QString statsText(const QString &key, const QString &fallback)
 {

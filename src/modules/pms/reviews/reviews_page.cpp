@@ -88,7 +88,7 @@ class ReviewsBox : public QFrame {
 public:
     struct Look {
         QColor fill = Qt::white;
-        QColor border = argb(0xFFDEE2E6); // none when invalid
+        QColor border = AppColor::border; // none when invalid
         qreal radius = 4;
         QColor leftEdge; // a 3 px bar at the left, when valid
     };
@@ -439,7 +439,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     if (const QString reply = fieldText(review, "admin_reply"); !reply.isEmpty()) {
         auto *box = new ReviewsBox(
             u"reviewReplyBox"_s,
-            {.fill = argb(0xFFE7F1FF), .border = {}, .radius = 0, .leftEdge = argb(0xFF007BFF)});
+            {.fill = argb(0xFFE7F1FF), .border = {}, .radius = 0, .leftEdge = AppColor::primary});
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(12, 8, 12, 8);
         QLabel *heading = wrappedLabel(reviewsText(u"phan_hoi_cua_ban"_s, u"Phản hồi của bạn"_s),

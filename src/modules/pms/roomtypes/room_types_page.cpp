@@ -84,7 +84,7 @@ namespace {
 
 constexpr char32_t kRoomTypesBed = 0xF236;
 constexpr char32_t kRoomTypesPhotos = 0xF302;
-constexpr QColor kRoomTypesDarkGrey = argb(0xFF343A40);
+constexpr QColor kRoomTypesDarkGrey = AppColor::frame;
 
 // The header row of a room type card: one target that folds and unfolds the card, by mouse or
 // by Space and Enter. Buttons inside it take their own clicks.

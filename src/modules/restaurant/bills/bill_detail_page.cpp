@@ -6,6 +6,7 @@
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
@@ -36,20 +37,20 @@ QWidget *billItemCell(const json::object &item)
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(1);
-    QLabel *name = restaurantLabel(asStr(member(item, "name")), 14);
+    QLabel *name = kitLabel(asStr(member(item, "name")), 14);
     name->setObjectName(u"billItemName"_s);
     name->setWordWrap(true);
     column->addWidget(name);
     for (const json::object &o : asList(member(item, "options"))) {
         QLabel *option =
-            restaurantLabel(u"+ "_s + asStr(member(o, "option_name")), 12, AppColor::secondary);
+            kitLabel(u"+ "_s + asStr(member(o, "option_name")), 12, AppColor::secondary);
         option->setObjectName(u"billItemOption"_s);
         option->setWordWrap(true);
         column->addWidget(option);
     }
     const QString note = asStr(member(item, "note"));
     if (!note.isEmpty()) {
-        QLabel *line = restaurantLabel(note, 12, AppColor::secondary);
+        QLabel *line = kitLabel(note, 12, AppColor::secondary);
         QFont italic = line->font();
         italic.setItalic(true);
         line->setFont(italic);
@@ -220,9 +221,10 @@ QWidget *BillDetailPage::_sumRow(const QString &label, const json::value &value,
     row->setObjectName(u"sumRow"_s);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    QLabel *name = restaurantLabel(label, 14, {}, bold);
+    QLabel *name = kitLabel(label, 14, {}, bold ? QFont::DemiBold : QFont::Normal);
     name->setObjectName(u"sumLabel"_s);
-    QLabel *money = restaurantLabel(restaurantMoney(value), 14, {}, bold);
+    QLabel *money =
+        kitLabel(restaurantMoney(value), 14, {}, bold ? QFont::DemiBold : QFont::Normal);
     money->setObjectName(u"sumValue"_s);
     if (bold) {
         name->setFont(kitFont(14, QFont::Bold));

@@ -1,9 +1,9 @@
 #include "modules/restaurant/dashboard/dashboard_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/kit_label.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -24,7 +24,7 @@ constexpr char32_t kDashPayments = 0xF53A;    // money-bill-wave
 constexpr char32_t kDashCheckCircle = 0xF058; // circle-check
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
 constexpr QColor kDashOrange = argb(0xFFFF914D);
-constexpr QColor kDashRed = argb(0xFFFF0000);
+constexpr QColor kDashRed = AppColor::brand;
 
 QString dashText(const QString &key, const QString &fallback)
 {
@@ -41,59 +41,23 @@ RestaurantDashboardPage::RestaurantDashboardPage(QString key, RestaurantReposito
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->setSpacing(12);
-    _column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Dashboard Nhà hàng"_s)));
-    _column->addStretch(1);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Dashboard Nhà hàng"_s)));
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->dashboard(), [this](const json::object &d) { return _body(d); });
+    });
+    column->addWidget(_frame);
+    column->addStretch(1);
     outer->addWidget(pageScroll(inner), 1);
-    _render();
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
-RestaurantDashboardPage::~RestaurantDashboardPage()
-{
-    _life.end();
-}
+RestaurantDashboardPage::~RestaurantDashboardPage() = default;
 
-QCoro::Task<> RestaurantDashboardPage::_load()
+QWidget *RestaurantDashboardPage::_body(const json::object &d)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object data = co_await _repo->dashboard();
-        if (alive.expired())
-            co_return;
-        _data = std::move(data);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void RestaurantDashboardPage::_render()
-{
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    if (!_error.isEmpty()) {
-        auto *card = new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s),
-                                 {.accent = AppColor::danger});
-        card->setObjectName(u"errorCard"_s);
-        _content = card;
-    } else if (!_data) {
-        _content = centredLoadingBar();
-    } else {
-        _content = _body();
-    }
-    _column->insertWidget(1, _content);
-}
-
-QWidget *RestaurantDashboardPage::_body()
-{
-    const json::object &d = *_data;
     const qsizetype outletCount = asList(member(d, "outlets")).size();
     auto *body = new QWidget;
     body->setObjectName(u"dashboardFigures"_s);
@@ -155,7 +119,7 @@ QWidget *RestaurantDashboardPage::_stat(const QString &name, const QString &labe
     QLabel *figure = setupElidedLabel(value, 22, color, true);
     figure->setObjectName(u"statValue"_s);
     texts->addWidget(figure);
-    QLabel *caption = restaurantLabel(label, 12, AppColor::secondary);
+    QLabel *caption = kitLabel(label, 12, AppColor::secondary);
     caption->setObjectName(u"statLabel"_s);
     caption->setWordWrap(true);
     texts->addWidget(caption);

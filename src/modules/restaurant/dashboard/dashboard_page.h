@@ -5,15 +5,11 @@
 //
 //   new RestaurantDashboardPage(key, repo);   // route "admin/restaurant/dashboard"
 
-#include "core/async.h"
-
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
+class AnswerFrame;
 class RestaurantRepository;
 
 class RestaurantDashboardPage : public QWidget {
@@ -23,17 +19,11 @@ public:
     ~RestaurantDashboardPage() override;
 
 private:
-    QCoro::Task<> _load();
-    void _render();
-    QWidget *_body();
+    QWidget *_body(const boost::json::object &d);
     QWidget *_stat(const QString &name, const QString &label, const QString &value,
                    const QColor &color, char32_t icon);
 
-    PageLifetime _life;
     QString _key;
     RestaurantRepository *_repo;
-    std::optional<boost::json::object> _data;
-    QString _error;
-    QWidget *_content = nullptr;
-    QVBoxLayout *_column = nullptr;
+    AnswerFrame *_frame;
 };

@@ -1,6 +1,6 @@
 #include "modules/restaurant/dayclose/day_close_page.h"
 
-#include "core/api_client.h"
+#include "core/answer_frame.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/flag_readings.h"
@@ -9,7 +9,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/kit_label.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -56,11 +56,11 @@ QWidget *dayChecklistLine(const json::object &item)
     icon->setObjectName(state);
     icon->setPixmap(faIcon(glyph, color).pixmap(18, 18));
     row->addWidget(icon);
-    QLabel *title = restaurantLabel(asStr(member(item, "label")));
+    QLabel *title = kitLabel(asStr(member(item, "label")));
     title->setObjectName(u"checklistLabel"_s);
     title->setWordWrap(true);
     row->addWidget(title, 1);
-    QLabel *number = restaurantLabel(QString::number(count), 14, {}, true);
+    QLabel *number = kitLabel(QString::number(count), 14, {}, QFont::DemiBold);
     number->setObjectName(u"checklistCount"_s);
     row->addWidget(number);
     return line;
@@ -83,8 +83,21 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
     outer->setSpacing(0);
     outer->addWidget(new FormHeader(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
                                     [this] { closePage(this); }));
-    _body.attach(outer);
-    _render();
+    auto *inner = new QWidget;
+    _column = new QVBoxLayout(inner);
+    _column->setContentsMargins(16, 16, 16, 16);
+    _column->setSpacing(12);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->dayClose(_date, _outletId),
+                               [this](const json::object &day) { return _shown(day); });
+        },
+        {.spacing = 12});
+    connect(_frame, &AnswerFrame::settled, this, [this] { _showControls(); });
+    _column->addWidget(_frame);
+    _column->addStretch(1);
+    outer->addWidget(pageScroll(inner), 1);
+    _showControls();
     _load();
 }
 
@@ -110,41 +123,42 @@ bool DayClosePage::_blocked() const
 
 void DayClosePage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
+    _frame->reload();
 }
 
 QCoro::Task<> DayClosePage::_loadTask()
 {
-    return _loads.load(_repo->dayClose(_date, _outletId), _life,
-                       [this](std::optional<json::object> day, const QString &error) {
-                           _error = error;
-                           if (day) {
-                               _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
-                               _date = asStr(member(*day, "date"));
-                               _day = std::move(day);
-                           }
-                           _render();
-                       });
+    return _frame->load();
 }
 
-void DayClosePage::_render()
+QWidget *DayClosePage::_shown(const json::object &day)
 {
+    _outletId = asInt(member(day, "currentOutlet")).value_or(0);
+    _date = asStr(member(day, "date"));
+    _day = day;
     _closeButton = nullptr;
-    QVBoxLayout *column = _body.renew(12);
-    column->addWidget(_controls());
-    if (!_error.isEmpty()) {
-        column->addWidget(
-            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
-    } else if (!_day) {
-        column->addWidget(centredLoadingBar());
-    } else {
-        if (_closed())
-            column->addWidget(_closedCard());
-        const QList<json::object> checklist = asList(member(*_day, "checklist"));
-        if (!checklist.isEmpty())
-            column->addWidget(_checklistCard(checklist));
-        column->addWidget(_summaryCard());
+    auto *shown = new QWidget;
+    auto *column = new QVBoxLayout(shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (_closed())
+        column->addWidget(_closedCard());
+    const QList<json::object> checklist = asList(member(*_day, "checklist"));
+    if (!checklist.isEmpty())
+        column->addWidget(_checklistCard(checklist));
+    column->addWidget(_summaryCard());
+    return shown;
+}
+
+void DayClosePage::_showControls()
+{
+    if (_controlsShown) {
+        // The old row may hold the control whose choice got here.
+        _controlsShown->hide();
+        _controlsShown->deleteLater();
     }
+    _controlsShown = _controls();
+    _column->insertWidget(0, _controlsShown);
 }
 
 QWidget *DayClosePage::_controls()
@@ -212,7 +226,7 @@ QWidget *DayClosePage::_summaryCard()
     auto *flow = new FlowLayout(24, 8, body);
     flow->setContentsMargins(0, 0, 0, 0);
     auto figure = [flow](const QString &text) {
-        QLabel *label = restaurantLabel(text);
+        QLabel *label = kitLabel(text);
         label->setObjectName(u"summaryLine"_s);
         flow->addWidget(label);
     };

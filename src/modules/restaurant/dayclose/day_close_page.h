@@ -17,6 +17,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AnswerFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 class WebButton;
 
@@ -34,7 +36,8 @@ public:
 private:
     void _load();
     QCoro::Task<> _loadTask();
-    void _render();
+    QWidget *_shown(const boost::json::object &day);
+    void _showControls();
     QWidget *_controls();
     QWidget *_closedCard();
     QWidget *_checklistCard(const QList<boost::json::object> &checklist);
@@ -48,13 +51,14 @@ private:
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     std::optional<boost::json::object> _day;
-    QString _error;
     qint64 _outletId;
     QString _date;
-    LatestLoad _loads;
     // The close: after one that may have been done its button stays held until the day has
     // loaded again.
     ActionRunner *_actions;
-    RestaurantPageBody _body;
+    QVBoxLayout *_column;
+    // The outlet and date above the day, built anew once a load settled.
+    QWidget *_controlsShown = nullptr;
+    AnswerFrame *_frame;
     QPointer<WebButton> _closeButton;
 };

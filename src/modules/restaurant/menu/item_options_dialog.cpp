@@ -6,6 +6,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/latest_load.h"
 #include "core/list_frame.h"
 #include "core/notices.h"
@@ -161,7 +162,7 @@ void ItemOptionsDialog::_render()
         _shown->deleteLater();
     }
     if (!_error.isEmpty()) {
-        QLabel *message = restaurantLabel(_error, 14, AppColor::danger);
+        QLabel *message = kitLabel(_error, 14, AppColor::danger);
         message->setObjectName(u"optionsError"_s);
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -204,7 +205,7 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     const QString name = asStr(member(group, "name"));
-    QLabel *title = restaurantLabel(name, 15, {}, true);
+    QLabel *title = kitLabel(name, 15, {}, QFont::DemiBold);
     title->setObjectName(u"groupName"_s);
     header->addWidget(title);
     auto *selection = new WebBadge(optionsSelectionLabel(asStr(member(group, "selection_type"))),
@@ -246,11 +247,10 @@ QWidget *ItemOptionsDialog::_optionRow(const json::object &group, const json::ob
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(20, 0, 0, 0);
     row->setSpacing(8);
-    QLabel *name = restaurantLabel(asStr(member(option, "name")), 14);
+    QLabel *name = kitLabel(asStr(member(option, "name")), 14);
     name->setObjectName(u"optionName"_s);
     row->addWidget(name, 1);
-    QLabel *price =
-        restaurantLabel(optionsPriceChange(asDouble(member(option, "price_delta"))), 14);
+    QLabel *price = kitLabel(optionsPriceChange(asDouble(member(option, "price_delta"))), 14);
     price->setObjectName(u"optionPrice"_s);
     row->addWidget(price);
     QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,

@@ -7,6 +7,7 @@
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/literal_caption.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
@@ -67,7 +68,7 @@ bool itemBilled(const json::object &item)
 
 QLabel *itemLine(const QString &text, const QColor &color, const QString &name)
 {
-    QLabel *line = restaurantLabel(text, 11, color);
+    QLabel *line = kitLabel(text, 11, color);
     line->setObjectName(name);
     line->setWordWrap(true);
     return line;
@@ -129,7 +130,7 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
             });
         },
         {.errorView = [](const QString &message) -> QWidget * {
-            QLabel *error = restaurantLabel(message, 14, AppColor::danger);
+            QLabel *error = kitLabel(message, 14, AppColor::danger);
             error->setObjectName(u"errorText"_s);
             error->setAlignment(Qt::AlignCenter);
             error->setWordWrap(true);
@@ -224,18 +225,18 @@ QWidget *PosOrderPage::_header(const json::object &order)
     const QString where =
         table.empty() ? orderText(u"mang_ve"_s, u"Mang về"_s) : asStr(member(table, "name"));
     QLabel *tableLine =
-        restaurantLabel(orderText(u"ban"_s, u"Bàn"_s) + u": "_s + where, 14, {}, true);
+        kitLabel(orderText(u"ban"_s, u"Bàn"_s) + u": "_s + where, 14, {}, QFont::DemiBold);
     tableLine->setObjectName(u"orderTable"_s);
     facts->addWidget(tableLine);
-    QLabel *outlet = restaurantLabel(orderText(u"co_so"_s, u"Cơ sở"_s) + u": "_s +
-                                         asStr(member(asMap(member(*_detail, "outlet")), "name")),
-                                     14, AppColor::secondary);
+    QLabel *outlet = kitLabel(orderText(u"co_so"_s, u"Cơ sở"_s) + u": "_s +
+                                  asStr(member(asMap(member(*_detail, "outlet")), "name")),
+                              14, AppColor::secondary);
     outlet->setObjectName(u"orderOutlet"_s);
     facts->addWidget(outlet);
     const QString guest = asStr(member(order, "walkin_name"));
     if (!guest.isEmpty()) {
-        QLabel *guestLine = restaurantLabel(orderText(u"khach"_s, u"Khách"_s) + u": "_s + guest, 14,
-                                            AppColor::secondary);
+        QLabel *guestLine =
+            kitLabel(orderText(u"khach"_s, u"Khách"_s) + u": "_s + guest, 14, AppColor::secondary);
         guestLine->setObjectName(u"orderGuest"_s);
         facts->addWidget(guestLine);
     }
@@ -341,7 +342,7 @@ QWidget *PosOrderPage::_itemCell(const json::object &item, bool changeable)
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) { _toggle(id, on); });
         first->addWidget(box);
     }
-    QLabel *title = restaurantLabel(name, 14, {}, true);
+    QLabel *title = kitLabel(name, 14, {}, QFont::DemiBold);
     title->setObjectName(u"itemName"_s);
     title->setWordWrap(true);
     if (voided) {
@@ -403,14 +404,13 @@ QWidget *PosOrderPage::_menuCard()
     column->setSpacing(8);
     const QList<json::object> categories = asList(member(*_detail, "categories"));
     if (categories.isEmpty()) {
-        QLabel *empty =
-            restaurantLabel(orderText(u"thuc_don_trong"_s, u"Chưa có món trong thực đơn."_s), 14,
-                            AppColor::secondary);
+        QLabel *empty = kitLabel(orderText(u"thuc_don_trong"_s, u"Chưa có món trong thực đơn."_s),
+                                 14, AppColor::secondary);
         empty->setObjectName(u"menuEmptyText"_s);
         column->addWidget(empty);
     }
     for (const json::object &category : categories) {
-        column->addWidget(restaurantLabel(asStr(member(category, "name")), 14, kPosBlue, true));
+        column->addWidget(kitLabel(asStr(member(category, "name")), 14, kPosBlue, QFont::DemiBold));
         auto *chips = new FlowLayout(6, 6);
         for (const json::object &menuItem : asList(member(category, "items"))) {
             const QString caption = asStr(member(menuItem, "name")) + u" • "_s +

@@ -6,6 +6,7 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -33,7 +34,7 @@ QString posText(const QString &key, const QString &fallback)
 
 QWidget *posGreyCard(const QString &text, const QString &name)
 {
-    QLabel *label = restaurantLabel(text, 14, AppColor::secondary);
+    QLabel *label = kitLabel(text, 14, AppColor::secondary);
     label->setObjectName(name);
     label->setWordWrap(true);
     return new WebCard(label);
@@ -188,11 +189,10 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
             name = posText(u"khach_vang_lai"_s, u"Khách vãng lai"_s);
         auto *text = new QVBoxLayout;
         text->setSpacing(0);
-        QLabel *title = restaurantLabel(u'#' + asStr(member(order, "id")) + u" — "_s + name, 14);
+        QLabel *title = kitLabel(u'#' + asStr(member(order, "id")) + u" — "_s + name, 14);
         title->setObjectName(u"takeawayTitle"_s);
         text->addWidget(title);
-        text->addWidget(
-            restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
+        text->addWidget(kitLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
         row->addLayout(text, 1);
         auto *resume = new QPushButton(posText(u"tiep_tuc"_s, u"Tiếp tục"_s));
         resume->setObjectName(u"takeawayResume_"_s + QString::number(id));
@@ -217,8 +217,8 @@ QWidget *PosPage::_areaCard(const json::object &area)
     const QList<json::object> tables = asList(member(area, "tables"));
     QWidget *body;
     if (tables.isEmpty()) {
-        QLabel *none = restaurantLabel(posText(u"chua_co_ban"_s, u"Chưa có bàn nào."_s), 14,
-                                       AppColor::secondary);
+        QLabel *none =
+            kitLabel(posText(u"chua_co_ban"_s, u"Chưa có bàn nào."_s), 14, AppColor::secondary);
         none->setObjectName(u"noTablesText"_s);
         body = none;
     } else {

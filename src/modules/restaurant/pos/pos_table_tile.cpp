@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_badge.h"
 #include "modules/restaurant/restaurant_ui.h"
 
@@ -94,12 +95,12 @@ PosTableTile::PosTableTile(const json::object &table, QWidget *parent) : QAbstra
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(4);
     const QString name = asStr(member(table, "name"));
-    QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
+    QLabel *nameLabel = kitLabel(name, 14, {}, QFont::DemiBold);
     nameLabel->setObjectName(u"posTileName"_s);
     column->addWidget(nameLabel);
     const QString seats = QString::number(asInt(member(table, "capacity")).value_or(0)) + u' ' +
                           t(u"admin.app.pos.ghe"_s, u"ghế"_s);
-    column->addWidget(restaurantLabel(seats, 12, AppColor::secondary));
+    column->addWidget(kitLabel(seats, 12, AppColor::secondary));
     const QString label = posTableStatusLabel(status);
     auto *badge = new WebBadge(label, _color);
     badge->setObjectName(u"posTileStatus"_s);

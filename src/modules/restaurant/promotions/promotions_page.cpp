@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/loading_spinner.h"
 #include "core/ui_kit.h"
@@ -29,7 +30,7 @@ WebCell promoCodeCell(const QString &code)
 {
     if (code.isEmpty())
         return WebCell::badge(promoText(u"tu_dong"_s, u"Tự động"_s), AppColor::info);
-    QLabel *label = restaurantLabel(code, 14);
+    QLabel *label = kitLabel(code, 14);
     label->setObjectName(u"promoCode"_s);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(14);
@@ -143,7 +144,7 @@ QWidget *RestaurantPromotionsPage::_table()
         row << promoCodeCell(asStr(member(promotion, "code")));
         row << WebCell::plain(promoDiscountText(promotion));
         QLabel *conditions =
-            restaurantLabel(promotionConditions(promotion, *_board), 12, AppColor::secondary);
+            kitLabel(promotionConditions(promotion, *_board), 12, AppColor::secondary);
         conditions->setObjectName(u"promoConditions"_s);
         conditions->setWordWrap(true);
         row << WebCell::widget(conditions);

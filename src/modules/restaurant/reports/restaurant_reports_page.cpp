@@ -6,6 +6,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -51,8 +52,8 @@ QWidget *restReportTile(const QString &label, const QString &value, const QColor
     row->addWidget(glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(restaurantLabel(label, 12, AppColor::secondary));
-    QLabel *shown = restaurantLabel(value, 22, color, true);
+    texts->addWidget(kitLabel(label, 12, AppColor::secondary));
+    QLabel *shown = kitLabel(value, 22, color, QFont::DemiBold);
     shown->setObjectName(u"restReportTileValue"_s);
     shown->setAccessibleName(label + u": "_s + value);
     texts->addWidget(shown);

@@ -6,6 +6,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/question_dialog.h"
 #include "core/ui_kit.h"
@@ -223,13 +224,13 @@ QWidget *ReservationsPage::_guestCell(const json::object &r) const
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
     const QString name = asStr(member(r, "guest_name"));
-    QLabel *nameLabel = restaurantLabel(name.isEmpty() ? u"—"_s : name);
+    QLabel *nameLabel = kitLabel(name.isEmpty() ? u"—"_s : name);
     nameLabel->setObjectName(u"guestName"_s);
     nameLabel->setWordWrap(true);
     column->addWidget(nameLabel);
     const QString phone = asStr(member(r, "guest_phone"));
     if (!phone.isEmpty()) {
-        QLabel *phoneLabel = restaurantLabel(phone, 12, AppColor::secondary);
+        QLabel *phoneLabel = kitLabel(phone, 12, AppColor::secondary);
         phoneLabel->setObjectName(u"guestPhone"_s);
         column->addWidget(phoneLabel);
     }
@@ -260,8 +261,7 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
         if (order && *order > 0) {
             auto *row = new QHBoxLayout(cell);
             row->setContentsMargins(0, 0, 0, 0);
-            QLabel *text =
-                restaurantLabel(u'#' + asStr(member(r, "order_id")), 14, AppColor::secondary);
+            QLabel *text = kitLabel(u'#' + asStr(member(r, "order_id")), 14, AppColor::secondary);
             text->setObjectName(u"orderNumber"_s);
             row->addWidget(text);
             row->addStretch(1);

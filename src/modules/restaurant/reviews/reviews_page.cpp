@@ -5,6 +5,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -194,11 +195,11 @@ QWidget *RestaurantReviewsPage::_reviewCard()
         const QString guest = asStr(member(review, "guest_name"));
         const QString submitted = asStr(member(review, "submitted_at"));
         auto *who = reviewColumn(2);
-        QLabel *name = restaurantLabel(guest.isEmpty() ? u"—"_s : guest, 14);
+        QLabel *name = kitLabel(guest.isEmpty() ? u"—"_s : guest, 14);
         name->setObjectName(u"reviewGuest"_s);
         who->layout()->addWidget(name);
         if (!submitted.isEmpty()) {
-            QLabel *at = restaurantLabel(submitted, 12, AppColor::secondary);
+            QLabel *at = kitLabel(submitted, 12, AppColor::secondary);
             at->setObjectName(u"reviewSubmitted"_s);
             who->layout()->addWidget(at);
         }
@@ -290,14 +291,15 @@ QWidget *RestaurantReviewsPage::_summaryCard()
 {
     const json::object summary = asMap(member(*_board, "summary"));
     auto *body = reviewColumn(6);
-    QLabel *overall = restaurantLabel(reviewAverage(member(summary, "avg_overall")), 28, {}, true);
+    QLabel *overall =
+        kitLabel(reviewAverage(member(summary, "avg_overall")), 28, {}, QFont::DemiBold);
     overall->setObjectName(u"reviewOverall"_s);
     body->layout()->addWidget(overall);
     QString count = asStr(member(summary, "cnt"));
     if (count.isEmpty())
         count = u"0"_s;
-    QLabel *counted = restaurantLabel(count + u' ' + reviewText(u"luot"_s, u"lượt đánh giá"_s), 13,
-                                      AppColor::secondary);
+    QLabel *counted =
+        kitLabel(count + u' ' + reviewText(u"luot"_s, u"lượt đánh giá"_s), 13, AppColor::secondary);
     counted->setObjectName(u"reviewCount"_s);
     body->layout()->addWidget(counted);
     const std::pair<const char *, QString> parts[] = {
@@ -306,9 +308,9 @@ QWidget *RestaurantReviewsPage::_summaryCard()
         {"avg_ambience", reviewText(u"khong_gian"_s, u"Không gian"_s)},
         {"avg_value", reviewText(u"gia_ca"_s, u"Giá cả"_s)}};
     for (const auto &[key, label] : parts) {
-        QLabel *value = restaurantLabel(reviewAverage(member(summary, key)), 14, {}, true);
+        QLabel *value = kitLabel(reviewAverage(member(summary, key)), 14, {}, QFont::DemiBold);
         value->setObjectName(u"reviewAverage"_s);
-        body->layout()->addWidget(reviewRow(restaurantLabel(label, 14), value));
+        body->layout()->addWidget(reviewRow(kitLabel(label, 14), value));
     }
     auto *card = new WebCard(
         body, {.title = reviewText(u"tom_tat"_s, u"Tóm tắt"_s), .icon = kReviewGlyphHalfStar});
@@ -323,12 +325,12 @@ QWidget *RestaurantReviewsPage::_googleCard()
     const QString rating = asStr(member(outlet, "google_rating"));
     QLabel *head;
     if (!rating.isEmpty()) {
-        head = restaurantLabel(rating + u"★ · "_s + asStr(member(outlet, "google_review_count")) +
-                                   u' ' + reviewText(u"luot"_s, u"lượt đánh giá"_s),
-                               14, {}, true);
+        head = kitLabel(rating + u"★ · "_s + asStr(member(outlet, "google_review_count")) + u' ' +
+                            reviewText(u"luot"_s, u"lượt đánh giá"_s),
+                        14, {}, QFont::DemiBold);
     } else {
-        head = restaurantLabel(reviewText(u"chua_co_google"_s, u"Chưa có dữ liệu Google."_s), 14,
-                               AppColor::secondary);
+        head = kitLabel(reviewText(u"chua_co_google"_s, u"Chưa có dữ liệu Google."_s), 14,
+                        AppColor::secondary);
     }
     head->setObjectName(u"googleRating"_s);
     head->setWordWrap(true);
@@ -339,7 +341,7 @@ QWidget *RestaurantReviewsPage::_googleCard()
             break;
         auto *entry = reviewColumn(2);
         entry->setObjectName(u"googleReview"_s);
-        QLabel *author = restaurantLabel(asStr(member(g, "author")), 12, {}, true);
+        QLabel *author = kitLabel(asStr(member(g, "author")), 12, {}, QFont::DemiBold);
         author->setObjectName(u"googleAuthor"_s);
         entry->layout()->addWidget(reviewRow(author, new ReviewStars(member(g, "rating"))));
         auto *text = new ReviewClampedText(asStr(member(g, "text")), 2);
@@ -368,10 +370,10 @@ QWidget *RestaurantReviewsPage::_inviteCard()
         auto *who = reviewColumn(2);
         who->setObjectName(u"reviewInvite"_s);
         const QString guest = asStr(member(invite, "guest_name"));
-        QLabel *name = restaurantLabel(guest.isEmpty() ? u"—"_s : guest, 14);
+        QLabel *name = kitLabel(guest.isEmpty() ? u"—"_s : guest, 14);
         name->setObjectName(u"inviteGuest"_s);
         who->layout()->addWidget(name);
-        QLabel *state = restaurantLabel(reviewInviteState(invite), 12, AppColor::secondary);
+        QLabel *state = kitLabel(reviewInviteState(invite), 12, AppColor::secondary);
         state->setObjectName(u"inviteState"_s);
         who->layout()->addWidget(state);
         WebButton *resend = nullptr;

@@ -6,6 +6,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/malformed.h"
 #include "core/ui_kit.h"
@@ -43,7 +44,7 @@ QWidget *outletNameCell(const json::object &outlet)
     row->addWidget(nameLabel, 1);
     const QString code = asStr(member(outlet, "code"));
     if (!code.isEmpty()) {
-        QLabel *codeLabel = restaurantLabel(code, 12, AppColor::secondary);
+        QLabel *codeLabel = kitLabel(code, 12, AppColor::secondary);
         codeLabel->setObjectName(u"outletCodeText"_s);
         row->addWidget(codeLabel);
     }

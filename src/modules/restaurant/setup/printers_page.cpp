@@ -7,6 +7,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/scrim_dialog.h"
 #include "core/ui_kit.h"
@@ -224,8 +225,8 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
         auto *h = new QHBoxLayout(pairRow);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        h->addWidget(restaurantLabel(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s) + u": "_s, 14,
-                                     AppColor::secondary));
+        h->addWidget(kitLabel(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s) + u": "_s, 14,
+                              AppColor::secondary));
         h->addWidget(pairCodeLabel(code, 22, 2, u"pairCode"_s));
         QToolButton *copy =
             setupIconButton(Glyph::copy, AppColor::secondary,

@@ -5,6 +5,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "core/widget_accessible.h"
@@ -194,14 +195,13 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     column->setSpacing(4);
     const QString name = asStr(member(table, "name"));
     setAccessibleRowKey(tile, name);
-    QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
+    QLabel *nameLabel = kitLabel(name, 14, {}, QFont::DemiBold);
     nameLabel->setObjectName(u"tableName"_s);
     nameLabel->setWordWrap(true);
     column->addWidget(nameLabel);
-    QLabel *capacity =
-        restaurantLabel(tablesText(u"suc_chua"_s, u"Sức chứa"_s) + u": "_s +
-                            QString::number(asInt(member(table, "capacity")).value_or(0)),
-                        12, AppColor::secondary);
+    QLabel *capacity = kitLabel(tablesText(u"suc_chua"_s, u"Sức chứa"_s) + u": "_s +
+                                    QString::number(asInt(member(table, "capacity")).value_or(0)),
+                                12, AppColor::secondary);
     capacity->setObjectName(u"tableCapacity"_s);
     column->addWidget(capacity);
     auto *badge = new WebBadge(_statusLabel(status), color, Qt::white, !tableStatusKnown(status));

@@ -6,6 +6,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/owned_dialog.h"
 #include "core/scrim_dialog.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -59,7 +60,7 @@ public:
         column->setSpacing(8);
         column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), panel()));
         auto line = [&](const QString &label, const QString &value) {
-            QLabel *text = restaurantLabel(label + u": "_s + value);
+            QLabel *text = kitLabel(label + u": "_s + value);
             text->setObjectName(u"shiftDetailLine"_s);
             text->setWordWrap(true);
             column->addWidget(text);
@@ -139,8 +140,8 @@ QCoro::Task<SetupFormEnd> askCloseShift(QWidget *context, double expectedCash,
     const QString title = shiftDialogText(u"dong_ca"_s, u"Đóng ca"_s);
     QPointer dialog = new SetupFormDialog(u"closeShiftDialog"_s, title, context, 420, title);
     dialog->setCreates();
-    QLabel *expected = restaurantLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) +
-                                       u": "_s + restaurantMoney(expectedCash));
+    QLabel *expected = kitLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) + u": "_s +
+                                restaurantMoney(expectedCash));
     expected->setObjectName(u"shiftExpected"_s);
     dialog->addField(expected);
     QLineEdit *counted =

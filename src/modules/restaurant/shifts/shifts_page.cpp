@@ -4,6 +4,7 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
@@ -160,7 +161,7 @@ QWidget *ShiftsPage::_shiftCard()
     auto *flow = new FlowLayout(24, 8, body);
     flow->setContentsMargins(0, 0, 0, 0);
     auto fact = [flow](const QString &label, const QString &value) {
-        QLabel *text = restaurantLabel(label + u": "_s + value);
+        QLabel *text = kitLabel(label + u": "_s + value);
         text->setObjectName(u"shiftFact"_s);
         flow->addWidget(text);
     };

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
@@ -165,7 +166,7 @@ QWidget *InventoryStockPage::_statCard(const QString &label, const QString &valu
     QLabel *caption = setupElidedLabel(label, 12, AppColor::secondary);
     caption->setObjectName(u"statLabel"_s);
     texts->addWidget(caption);
-    QLabel *figure = restaurantLabel(value, 22, color, true);
+    QLabel *figure = kitLabel(value, 22, color, QFont::DemiBold);
     figure->setObjectName(u"statValue"_s);
     texts->addWidget(figure);
     row->addLayout(texts, 1);

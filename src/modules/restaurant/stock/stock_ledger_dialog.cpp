@@ -6,6 +6,7 @@
 #include "core/async.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/loading_spinner.h"
 #include "core/web_table.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -146,23 +147,23 @@ QWidget *StockLedgerDialog::_board()
     auto *lineRow = new QHBoxLayout(line);
     lineRow->setContentsMargins(0, 0, 0, 0);
     lineRow->setSpacing(24);
-    QLabel *opening = restaurantLabel(ledgerText(u"ton_dau"_s, u"Tồn đầu"_s) + u": "_s +
-                                          stockQuantityText(member(board, "opening")),
-                                      14);
+    QLabel *opening = kitLabel(ledgerText(u"ton_dau"_s, u"Tồn đầu"_s) + u": "_s +
+                                   stockQuantityText(member(board, "opening")),
+                               14);
     opening->setObjectName(u"ledgerOpening"_s);
-    QLabel *closing = restaurantLabel(ledgerText(u"ton_cuoi"_s, u"Tồn cuối"_s) + u": "_s +
-                                          stockQuantityText(member(board, "closing")),
-                                      14, {}, true);
+    QLabel *closing = kitLabel(ledgerText(u"ton_cuoi"_s, u"Tồn cuối"_s) + u": "_s +
+                                   stockQuantityText(member(board, "closing")),
+                               14, {}, QFont::DemiBold);
     closing->setObjectName(u"ledgerClosing"_s);
     lineRow->addWidget(opening);
     if (_period) {
-        QLabel *in = restaurantLabel(t(u"admin.app.inv.nhap"_s, u"Nhập"_s) + u": "_s +
-                                         stockQuantityText(member(board, "in")),
-                                     14, AppColor::success);
+        QLabel *in = kitLabel(t(u"admin.app.inv.nhap"_s, u"Nhập"_s) + u": "_s +
+                                  stockQuantityText(member(board, "in")),
+                              14, AppColor::success);
         in->setObjectName(u"ledgerIn"_s);
-        QLabel *out = restaurantLabel(t(u"admin.app.inv.xuat"_s, u"Xuất"_s) + u": "_s +
-                                          stockQuantityText(member(board, "out")),
-                                      14, AppColor::danger);
+        QLabel *out = kitLabel(t(u"admin.app.inv.xuat"_s, u"Xuất"_s) + u": "_s +
+                                   stockQuantityText(member(board, "out")),
+                               14, AppColor::danger);
         out->setObjectName(u"ledgerOut"_s);
         lineRow->addWidget(in);
         lineRow->addWidget(out);

@@ -7,6 +7,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/settings/settings_repository.h"
@@ -94,11 +95,10 @@ QWidget *SettingsPage::_aiTab()
         line->setContentsMargins(10, 8, 10, 8);
         TParams params;
         params.append(qMakePair(u"m"_s, toJson(asStr(member(_aiAnswer, "platform_model")))));
-        QLabel *mode =
-            settingsLabel(usePlatform ? t(u"admin.app.settings.ai_using_platform"_s,
-                                          u"Đang dùng AI của nền tảng ({m})"_s, params)
-                                      : settingsText(u"admin.app.settings.ai_using_own"_s,
-                                                     u"Đang dùng cấu hình AI riêng"_s));
+        QLabel *mode = kitLabel(usePlatform ? t(u"admin.app.settings.ai_using_platform"_s,
+                                                u"Đang dùng AI của nền tảng ({m})"_s, params)
+                                            : settingsText(u"admin.app.settings.ai_using_own"_s,
+                                                           u"Đang dùng cấu hình AI riêng"_s));
         mode->setObjectName(u"aiMode"_s);
         mode->setWordWrap(true);
         line->addWidget(mode, 1);
@@ -175,7 +175,7 @@ QWidget *SettingsPage::_aiTab()
     card->addWidget(buttons);
 
     if (!_aiResult.isEmpty()) {
-        QLabel *result = settingsLabel(_aiResult);
+        QLabel *result = kitLabel(_aiResult);
         result->setObjectName(u"aiResult"_s);
         result->setWordWrap(true);
         card->addWidget(result);

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_card.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
@@ -58,7 +59,7 @@ QWidget *SettingsPage::_currencyTab()
     QWidget *body = settingsCardBody(card);
 
     const auto note = [](const QString &text) {
-        QLabel *label = settingsLabel(text);
+        QLabel *label = kitLabel(text);
         label->setWordWrap(true);
         return label;
     };

@@ -7,6 +7,7 @@
 #include "core/form_kit.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/save_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -68,8 +69,8 @@ QWidget *SettingsPage::_languagesTab()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(6);
-        QLabel *name = settingsLabel(asStr(member(lang, "name")) + u" ("_s +
-                                     asStr(member(lang, "locale")) + u')');
+        QLabel *name =
+            kitLabel(asStr(member(lang, "name")) + u" ("_s + asStr(member(lang, "locale")) + u')');
         name->setObjectName(u"langName"_s);
         line->addWidget(name);
         if (languageFlag(member(lang, "is_default"))) {
@@ -119,8 +120,8 @@ QWidget *SettingsPage::_languagesTab()
         card->addWidget(row);
     }
     if (languages.isEmpty()) {
-        QLabel *empty = settingsLabel(
-            settingsText(u"admin.app.settings.lang_empty"_s, u"Chưa có ngôn ngữ nào."_s));
+        QLabel *empty =
+            kitLabel(settingsText(u"admin.app.settings.lang_empty"_s, u"Chưa có ngôn ngữ nào."_s));
         empty->setObjectName(u"langEmpty"_s);
         card->addWidget(empty);
     }

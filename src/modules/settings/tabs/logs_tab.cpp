@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/strict_json.h"
 #include "core/web_button.h"
@@ -137,7 +138,7 @@ QWidget *SettingsPage::_logsTable(const ListPage &shown)
     auto *footer = new QWidget;
     auto *footLine = new QHBoxLayout(footer);
     footLine->setContentsMargins(0, 4, 0, 0);
-    QLabel *count = settingsLabel(
+    QLabel *count = kitLabel(
         t(u"admin.app.settings.log_total"_s, u"{total} bản ghi — trang {page}/{pages}"_s, params));
     count->setObjectName(u"logTotal"_s);
     footLine->addWidget(count, 1);

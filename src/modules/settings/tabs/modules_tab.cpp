@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_card.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
@@ -54,10 +55,10 @@ QWidget *SettingsPage::_modulesTab()
         h->setContentsMargins(0, 2, 0, 2);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(settingsLabel(name, 14, true));
+        texts->addWidget(kitLabel(name, 14, {}, QFont::DemiBold));
         const QString description = asStr(member(row, "description"));
         if (!description.isEmpty()) {
-            QLabel *d = settingsLabel(description, 12);
+            QLabel *d = kitLabel(description, 12);
             d->setObjectName(u"moduleDescription"_s);
             d->setWordWrap(true);
             QPalette p = d->palette();

@@ -2,6 +2,7 @@
 
 #include "core/form_kit.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_card.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
@@ -115,10 +116,10 @@ QWidget *SettingsPage::_remindersTab()
         listBody->setObjectName(u"remRecent"_s);
         for (const json::object &r : recent) {
             const json::value &recipient = member(r, "recipient");
-            QLabel *line = settingsLabel(
-                asStr(member(r, "sent_at")) + u" — "_s + asStr(member(r, "channel")) + u' ' +
-                    asStr(recipient.is_null() ? member(r, "email") : recipient),
-                12);
+            QLabel *line =
+                kitLabel(asStr(member(r, "sent_at")) + u" — "_s + asStr(member(r, "channel")) +
+                             u' ' + asStr(recipient.is_null() ? member(r, "email") : recipient),
+                         12);
             line->setObjectName(u"remRecentLine"_s);
             line->setWordWrap(true);
             list->addWidget(line);

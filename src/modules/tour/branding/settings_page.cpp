@@ -6,6 +6,7 @@
 #include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/notices.h"
 #include "core/server_image.h"
 #include "core/ui_kit.h"
@@ -33,15 +34,8 @@ QString brandingText(const QString &key, const QString &fallback)
 
 QLabel *brandingLabel(const QString &text, qreal px, const QColor &color, bool semiBold = false)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = kitLabel(text, px, color, semiBold ? QFont::DemiBold : QFont::Normal);
     label->setWordWrap(true);
-    label->setFont(kitFont(px, semiBold ? QFont::DemiBold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
     return label;
 }
 

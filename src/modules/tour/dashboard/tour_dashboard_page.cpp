@@ -1,10 +1,9 @@
 #include "modules/tour/dashboard/tour_dashboard_page.h"
 
-#include "core/api_client.h"
-#include "core/error_card.h"
+#include "core/answer_frame.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/kit_label.h"
 #include "core/ui_kit.h"
 #include "modules/tour/dashboard/tour_stat_card.h"
 #include "modules/tour/tour_repository.h"
@@ -29,15 +28,8 @@ QString tourDashText(const QString &key, const QString &fallback)
 QLabel *tourDashLabel(const QString &text, const QString &name, const QColor &color = {},
                       qreal px = 14, bool bold = false)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = kitLabel(text, px, color, bold ? QFont::DemiBold : QFont::Normal);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
     return label;
 }
 
@@ -56,93 +48,62 @@ TourDashboardPage::TourDashboardPage(QString key, TourRepository &repo, QWidget 
     column->setSpacing(16);
     column->addWidget(
         new PageHeader(tourDashText(u"bang_dieu_khien"_s, u"Bảng điều khiển Tour"_s)));
-    auto *host = new QWidget;
-    _content = new QVBoxLayout(host);
-    _content->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(host);
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->dashboard(),
+                           [this](const json::object &map) { return _shown(map); });
+    });
+    column->addWidget(_frame);
     column->addStretch(1);
-    _render();
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
-TourDashboardPage::~TourDashboardPage()
-{
-    _life.end();
-}
+TourDashboardPage::~TourDashboardPage() = default;
 
-QCoro::Task<> TourDashboardPage::_load()
+QWidget *TourDashboardPage::_shown(const json::object &map)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    try {
-        answer = co_await _repo->dashboard();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _map = std::move(answer);
-    _render();
-}
-
-void TourDashboardPage::_render()
-{
-    dropTourWidgets({&_shown});
-    _shown = new QWidget;
-    auto *column = new QVBoxLayout(_shown);
+    auto *shown = new QWidget;
+    auto *column = new QVBoxLayout(shown);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    _content->addWidget(_shown);
-    if (!_error.isEmpty()) {
-        column->addWidget(errorCard(_error));
-        return;
-    }
-    if (!_map) {
-        column->addWidget(centredLoadingBar());
-        return;
-    }
-    column->addWidget(_stats());
-    column->addWidget(_recentBookings());
+    column->addWidget(_stats(map));
+    column->addWidget(_recentBookings(map));
+    return shown;
 }
 
-QWidget *TourDashboardPage::_stats()
+QWidget *TourDashboardPage::_stats(const json::object &map)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(16);
     line->addWidget(tourStatCard(tourDashText(u"tong_so_tour"_s, u"Tổng số tour"_s),
-                                 tourDashCount(member(*_map, "total_tours")), argb(0xFFFF0000),
+                                 tourDashCount(member(map, "total_tours")), AppColor::brand,
                                  kTourDashRoute),
                     1);
     line->addWidget(
         tourStatCard(tourDashText(u"khoi_hanh_trong_thang"_s, u"Khởi hành trong tháng"_s),
-                     tourDashCount(member(*_map, "departures_this_month")), argb(0xFF00A0FD),
+                     tourDashCount(member(map, "departures_this_month")), argb(0xFF00A0FD),
                      Glyph::calendar),
         1);
     line->addWidget(tourStatCard(tourDashText(u"dat_tour_trong_thang"_s, u"Đặt tour trong tháng"_s),
-                                 tourDashCount(member(*_map, "bookings_this_month")),
+                                 tourDashCount(member(map, "bookings_this_month")),
                                  argb(0xFFFF914D), kTourDashCart),
                     1);
     line->addWidget(
         tourStatCard(tourDashText(u"doanh_thu_trong_thang"_s, u"Doanh thu trong tháng"_s),
-                     formatMoney(member(*_map, "revenue_this_month")), AppColor::success,
+                     formatMoney(member(map, "revenue_this_month")), AppColor::success,
                      kTourDashMoney),
         1);
     return row;
 }
 
-QWidget *TourDashboardPage::_recentBookings()
+QWidget *TourDashboardPage::_recentBookings(const json::object &map)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const QList<json::object> bookings = asList(member(*_map, "recent_bookings"));
+    const QList<json::object> bookings = asList(member(map, "recent_bookings"));
     if (bookings.isEmpty())
         column->addWidget(
             tourDashLabel(tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s),

@@ -5,15 +5,11 @@
 //
 //   new TourDashboardPage(key, repo);   // route "admin/tour/dashboard"
 
-#include "core/async.h"
-
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
+class AnswerFrame;
 class TourRepository;
 
 class TourDashboardPage : public QWidget {
@@ -23,16 +19,11 @@ public:
     ~TourDashboardPage() override;
 
 private:
-    QCoro::Task<> _load();
-    void _render();
-    QWidget *_stats();
-    QWidget *_recentBookings();
+    QWidget *_shown(const boost::json::object &map);
+    QWidget *_stats(const boost::json::object &map);
+    QWidget *_recentBookings(const boost::json::object &map);
 
-    PageLifetime _life;
     QString _key;
     TourRepository *_repo;
-    std::optional<boost::json::object> _map;
-    QString _error;
-    QVBoxLayout *_content;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame;
 };

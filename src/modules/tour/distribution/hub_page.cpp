@@ -1,15 +1,14 @@
 #include "modules/tour/distribution/hub_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -132,12 +131,24 @@ HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
             line->addWidget(add);
     }
     outer->addWidget(bar);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(holder, 1);
-    _render();
-    _load();
+    holdTourButtons(_gate, this, {u"hubAddConnection"_s});
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->hub(),
+                               [this](const json::object &answer) { return _shown(answer); });
+        },
+        {.spacing = 12});
+    column->addWidget(_frame);
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    _frame->reload();
 }
 
 HubPage::~HubPage()
@@ -150,27 +161,9 @@ bool HubPage::_canManage() const
     return _ctx.can(u"tour.ota.manage"_s);
 }
 
-void HubPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
 QCoro::Task<> HubPage::_loadTask()
 {
-    auto alive = _life.watch();
-    try {
-        const json::object answer = co_await _repo->hub();
-        if (alive.expired())
-            co_return;
-        _hub = tourAnswerData(answer);
-        _error.reset();
-    } catch (...) {
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _loading = false;
-    _render();
+    return _frame->load();
 }
 
 HubPage::Rows HubPage::_list(std::string_view name) const
@@ -178,46 +171,24 @@ HubPage::Rows HubPage::_list(std::string_view name) const
     return asList(member(_hub, name));
 }
 
-void HubPage::_render()
+// Only a failed load stands in place of the hub; a refused action is a notice over it.
+QWidget *HubPage::_shown(const json::object &answer)
 {
-    QWidget *old = _body;
-    dropTourWidgets({&old});
-    if (_loading) {
-        _body = loadingSpinnerRow(40);
-    } else if (_error) {
-        // Only a failed load stands in place of the hub; a refused action is a notice over it.
-        _body = new QWidget;
-        auto *center = new QVBoxLayout(_body);
-        center->setContentsMargins(16, 16, 16, 16);
-        center->addWidget(errorCard(*_error, [this] {
-            _loading = true;
-            _render();
-            _load();
-        }));
-        center->addStretch(1);
-    } else {
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        column->addWidget(_connections());
-        auto *pair = new QHBoxLayout;
-        pair->setSpacing(12);
-        pair->addWidget(_maps(), 1, Qt::AlignTop);
-        pair->addWidget(_conflicts(), 1, Qt::AlignTop);
-        column->addLayout(pair);
-        column->addWidget(_inbox());
-        column->addStretch(1);
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(content);
-        _body = scroll;
-    }
-    _bodyLayout->addWidget(_body);
-    holdTourButtons(
-        _gate, this,
-        {u"hubAddConnection"_s, u"hubMap"_s, u"hubSimulate"_s, u"hubResolve"_s, u"hubIgnore"_s});
+    _hub = tourAnswerData(answer);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(_connections());
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(12);
+    pair->addWidget(_maps(), 1, Qt::AlignTop);
+    pair->addWidget(_conflicts(), 1, Qt::AlignTop);
+    column->addLayout(pair);
+    column->addWidget(_inbox());
+    holdTourButtons(_gate, content,
+                    {u"hubMap"_s, u"hubSimulate"_s, u"hubResolve"_s, u"hubIgnore"_s});
+    return content;
 }
 
 QWidget *HubPage::_connections()

@@ -12,11 +12,10 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
-class QVBoxLayout;
+class AnswerFrame;
 class SavingDialog;
 
 class HubPage : public QWidget {
@@ -28,10 +27,9 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
     QCoro::Task<> _loadTask();
     Rows _list(std::string_view name) const;
-    void _render();
+    QWidget *_shown(const boost::json::object &answer);
     QWidget *_connections();
     QWidget *_maps();
     QWidget *_conflicts();
@@ -53,9 +51,5 @@ private:
     TourRepository *_repo;
 
     boost::json::object _hub;
-    std::optional<QString> _error;
-    bool _loading = true;
-
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame;
 };

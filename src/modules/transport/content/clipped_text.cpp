@@ -114,7 +114,7 @@ WebCell nameWithClippedLine(const QString &name, const QString &second)
     auto *under = new ClippedText(second, 1);
     under->setObjectName(u"transportClippedLine"_s);
     under->setFont(kitFont(12));
-    under->setColor(QColor(0xFF6C757D));
+    under->setColor(AppColor::secondary);
     column->addWidget(first);
     column->addWidget(under);
     cell->setAccessibleName(name + u", "_s + second);

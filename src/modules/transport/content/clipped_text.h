@@ -4,7 +4,7 @@
 // breaks of the text count as blanks; the whole text is the widget's accessible name.
 //
 //   auto *answer = new transport::ClippedText(asStr(member(r, "answer")), 1);
-//   answer->setColor(QColor(0xFF6C757D));
+//   answer->setColor(AppColor::secondary);
 
 #include <QColor>
 #include <QString>

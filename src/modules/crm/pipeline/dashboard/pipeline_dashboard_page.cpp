@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_badge.h"
@@ -28,11 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kDashTeal = argb(0xFF17A2B8);
-constexpr QColor kDashGreen = argb(0xFF28A745);
+constexpr QColor kDashTeal = AppColor::info;
+constexpr QColor kDashGreen = AppColor::success;
 constexpr QColor kDashOrange = argb(0xFFFF914D);
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
-constexpr QColor kDashGrey = argb(0xFF6C757D);
+constexpr QColor kDashGrey = AppColor::secondary;
 constexpr char32_t kDashUsersGlyph = 0xF0C0;
 constexpr char32_t kDashMoneyGlyph = 0xF0D6;
 constexpr char32_t kDashTrophyGlyph = 0xF091;
@@ -112,12 +113,12 @@ QWidget *PipelineDashboardPage::_stats()
         column->setSpacing(6);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(pipelineLabel(faGlyph(glyph), faFont(13), color));
+        head->addWidget(fontLabel(faGlyph(glyph), faFont(13), color));
         auto *caption = new ElidedLabel(label, {.color = kDashGrey, .small = true});
         caption->setObjectName(u"statLabel"_s);
         head->addWidget(caption, 1);
         column->addLayout(head);
-        QLabel *number = pipelineLabel(value, kitFont(20, QFont::Bold), color);
+        QLabel *number = fontLabel(value, kitFont(20, QFont::Bold), color);
         number->setObjectName(u"statValue"_s);
         column->addWidget(number);
         auto *c = new WebCard(inner, {.accent = color});
@@ -153,12 +154,12 @@ QWidget *PipelineDashboardPage::_stages()
     for (const json::object &s : stages) {
         const QColor color = pipelineStageDotColor(asStr(member(s, "color")));
         auto *head = new QHBoxLayout;
-        QLabel *name = pipelineLabel(asStr(member(s, "name")), kitFont(14, QFont::DemiBold), color);
+        QLabel *name = fontLabel(asStr(member(s, "name")), kitFont(14, QFont::DemiBold), color);
         name->setObjectName(u"stageName"_s);
         head->addWidget(name, 1);
-        QLabel *figures = pipelineLabel(QString::number(dashInt(s, "count")) + u" | "_s +
-                                            formatMoney(member(s, "total_value")),
-                                        kitFont(12), kDashGrey);
+        QLabel *figures = fontLabel(QString::number(dashInt(s, "count")) + u" | "_s +
+                                        formatMoney(member(s, "total_value")),
+                                    kitFont(12), kDashGrey);
         figures->setObjectName(u"stageFigures"_s);
         head->addWidget(figures);
         column->addLayout(head);
@@ -193,8 +194,8 @@ QWidget *PipelineDashboardPage::_funnel()
     TParams params;
     params.append({u"days"_s, toJson(dashOneDecimal(asDouble(member(a, "avg_conversion_days"))))});
     QLabel *average =
-        pipelineLabel(dashText(u"trung_binh_ngay"_s, u"Trung bình {days} ngày để chốt"_s, params),
-                      kitFont(12), kDashGrey);
+        fontLabel(dashText(u"trung_binh_ngay"_s, u"Trung bình {days} ngày để chốt"_s, params),
+                  kitFont(12), kDashGrey);
     average->setObjectName(u"averageDays"_s);
     column->addSpacing(4);
     column->addWidget(average);
@@ -225,7 +226,7 @@ QWidget *PipelineDashboardPage::_activities()
         auto *subject = new ElidedLabel(text);
         subject->setObjectName(u"activitySubject"_s);
         line->addWidget(subject, 1);
-        QLabel *when = pipelineLabel(fmtDate(member(a, "created_at")), kitFont(12), kDashGrey);
+        QLabel *when = fontLabel(fmtDate(member(a, "created_at")), kitFont(12), kDashGrey);
         when->setObjectName(u"activityDate"_s);
         line->addWidget(when);
         column->addLayout(line);

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -29,9 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kNurtureTeal = argb(0xFF17A2B8);
-constexpr QColor kNurtureGreen = argb(0xFF28A745);
-constexpr QColor kNurtureGrey = argb(0xFF6C757D);
+constexpr QColor kNurtureTeal = AppColor::info;
+constexpr QColor kNurtureGreen = AppColor::success;
+constexpr QColor kNurtureGrey = AppColor::secondary;
 constexpr QColor kNurtureBlue = argb(0xFF00A0FD);
 
 QString nurtureText(const QString &key, const QString &fallback, const TParams &params = {})
@@ -47,7 +48,7 @@ bool nurtureEditable(const json::object &campaign)
 
 QLabel *nurtureLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    QLabel *label = pipelineLabel(text, font, color);
+    QLabel *label = fontLabel(text, font, color);
     label->setWordWrap(true);
     return label;
 }

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -33,10 +33,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QColor kReportBlue = argb(0xFF00A0FD);
-constexpr QColor kReportGreen = argb(0xFF28A745);
+constexpr QColor kReportGreen = AppColor::success;
 constexpr QColor kReportOrange = argb(0xFFFF914D);
-constexpr QColor kReportRed = argb(0xFFDC3545);
-constexpr QColor kReportGrey = argb(0xFF6C757D);
+constexpr QColor kReportRed = AppColor::danger;
+constexpr QColor kReportGrey = AppColor::secondary;
 constexpr std::array<QColor, 6> kReportSourcePalette{kReportBlue, kReportGreen, kReportOrange,
                                                      kReportRed,  kReportGrey,  argb(0xFF8B5CF6)};
 constexpr char32_t kReportPercentGlyph = 0xF295;
@@ -107,23 +107,12 @@ PipelineReportsPage::PipelineReportsPage(QString key, CrmRepository &repo,
       _saveText(saveText ? std::move(saveText) : SaveTextFunction(saveToDownloads))
 {
     setObjectName(u"pipelineReportsPage"_s);
-    auto *action = new QWidget;
-    auto *actionLine = new QHBoxLayout(action);
-    actionLine->setContentsMargins(0, 0, 0, 0);
     _exportButton = new WebButton(reportText(u"xuat_csv"_s, u"Xuất CSV"_s),
                                   [this] { runDetached(_export(), {}, &_life); },
                                   {.icon = Glyph::download, .color = kReportGreen});
     _exportButton->setObjectName(u"exportCsvButton"_s);
-    actionLine->addWidget(_exportButton);
-    QProgressBar *spinner = loadingSpinner();
-    spinner->setObjectName(u"exportSpinner"_s);
-    spinner->setFixedWidth(_exportButton->sizeHint().width());
-    spinner->setAccessibleName(reportText(u"xuat_csv"_s, u"Xuất CSV"_s));
-    spinner->hide();
-    _exportSpinner = spinner;
-    actionLine->addWidget(spinner);
 
-    setUp(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {action});
+    setUp(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {_exportButton});
 }
 
 PipelineReportsPage::~PipelineReportsPage()
@@ -139,8 +128,7 @@ QCoro::Task<json::object> PipelineReportsPage::fetch()
 void PipelineReportsPage::_setExporting(bool on)
 {
     _exporting = on;
-    _exportButton->setVisible(!on);
-    _exportSpinner->setVisible(on);
+    _exportButton->setBusy(on, t(u"admin.app.data_control.dang_xuat"_s, u"Đang xuất..."_s));
 }
 
 QCoro::Task<> PipelineReportsPage::_export()
@@ -212,14 +200,14 @@ QWidget *PipelineReportsPage::_metrics()
         auto *line = new QHBoxLayout(inner);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        QLabel *icon = pipelineLabel(faGlyph(glyph), faFont(22), color);
+        QLabel *icon = fontLabel(faGlyph(glyph), faFont(22), color);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *number = pipelineLabel(value, reportValueFont(value), color);
+        QLabel *number = fontLabel(value, reportValueFont(value), color);
         number->setObjectName(u"metricValue"_s);
         texts->addWidget(number);
-        QLabel *caption = pipelineLabel(label, kitFont(12), kReportGrey);
+        QLabel *caption = fontLabel(label, kitFont(12), kReportGrey);
         caption->setObjectName(u"metricLabel"_s);
         caption->setWordWrap(true);
         texts->addWidget(caption);
@@ -288,7 +276,7 @@ QWidget *PipelineReportsPage::_sources()
         const json::object &s = sources.at(i);
         const qint64 count = reportInt(s, "count");
         auto *head = new QHBoxLayout;
-        QLabel *name = pipelineLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
+        QLabel *name = fontLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
         name->setObjectName(u"sourceName"_s);
         head->addWidget(name, 1);
         auto *badge = new WebBadge(QString::number(count), argb(0xFFE9ECEF), kReportGrey);

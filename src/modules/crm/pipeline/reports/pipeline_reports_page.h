@@ -36,7 +36,6 @@ private:
     SaveTextFunction _saveText;
     bool _exporting = false;
     WebButton *_exportButton = nullptr;
-    QWidget *_exportSpinner = nullptr;
 };
 
 // The report's own money pattern, whatever the interface language: whole units, "." between

@@ -31,9 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kAssignmentTeal = argb(0xFF17A2B8);
-constexpr QColor kAssignmentGreen = argb(0xFF28A745);
-constexpr QColor kAssignmentGrey = argb(0xFF6C757D);
+constexpr QColor kAssignmentTeal = AppColor::info;
+constexpr QColor kAssignmentGreen = AppColor::success;
+constexpr QColor kAssignmentGrey = AppColor::secondary;
 constexpr QColor kAssignmentOrange = argb(0xFFFF914D);
 
 QString assignmentText(const QString &key, const QString &fallback, const TParams &params = {})

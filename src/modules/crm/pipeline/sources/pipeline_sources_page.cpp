@@ -31,9 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor kSourcesTeal = argb(0xFF17A2B8);
-constexpr QColor kSourcesGreen = argb(0xFF28A745);
-constexpr QColor kSourcesGrey = argb(0xFF6C757D);
+constexpr QColor kSourcesTeal = AppColor::info;
+constexpr QColor kSourcesGreen = AppColor::success;
+constexpr QColor kSourcesGrey = AppColor::secondary;
 constexpr int kSourceButtonsWidth = 64;
 
 QString sourcesText(const QString &key, const QString &fallback, const TParams &params = {})

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -24,7 +25,7 @@ constexpr int kDocViewBodyWidth = 780;
 
 QLabel *docViewLine(const QString &text, const QString &name, bool bold = false)
 {
-    QLabel *label = restaurantLabel(text, 14, {}, bold);
+    QLabel *label = kitLabel(text, 14, {}, bold ? QFont::DemiBold : QFont::Normal);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;
