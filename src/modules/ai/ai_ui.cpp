@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/scroll_content.h"
 #include "core/web_badge.h"
 
 #include <QBoxLayout>
@@ -56,6 +57,7 @@ QWidget *aiTabColumn(QVBoxLayout *&column)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(host);
+    scrollToContentEnd(scroll);
     return scroll;
 }
 
