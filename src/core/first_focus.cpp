@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -24,8 +25,12 @@ public:
         const QWidget *now = root->window()->focusWidget();
         _held = now && (now == root || root->isAncestorOf(now));
         qApp->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && (now == _root || now == _placed))
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // The control holding it went out of sight with a redraw whose new controls have
+            // already shown: they take it.
+            if (!now && old && _root->isAncestorOf(old))
+                queuePlace();
+            else if (now && (now == _root || now == _placed))
                 _held = true;
             // The person (or the screen itself) put it elsewhere once the screen had it: it
             // stays there. Before, the focus may still be on what the screen replaced.
@@ -58,14 +63,19 @@ public:
         }
     }
 
+    void queuePlace()
+    {
+        if (std::exchange(_queued, true))
+            return;
+        QMetaObject::invokeMethod(this, &FirstFocusWatch::place, Qt::QueuedConnection);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && !_queued && watched->isWidgetType() &&
-            _root->isAncestorOf(static_cast<QWidget *>(watched))) {
-            _queued = true;
-            QMetaObject::invokeMethod(this, &FirstFocusWatch::place, Qt::QueuedConnection);
-        }
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            _root->isAncestorOf(static_cast<QWidget *>(watched)))
+            queuePlace();
         return false;
     }
 

@@ -3,9 +3,9 @@
 // CRM invoice with two lines (the second removed and added again). Every key goes to what has
 // the focus and is counted; after each, the focus comes to rest on something a screen reader
 // names. (The invoice's second line is not yet removed and added again here: Tab does not reach
-// the fields of a line added after the form opened.) Reaching each task's place takes fewer than half the presses it took when the shell
-// threw the focus away (38 to the calendar grid, 55 to the restaurant's tables, 74 to
-// "Tạo hóa đơn").
+// the fields of a line added after the form opened.) Reaching each task's place takes fewer than
+// half the presses it took when the shell threw the focus away (38 to the calendar grid, 55 to the
+// restaurant's tables, 74 to "Tạo hóa đơn").
 //
 // PALORA_KEYS_VERBOSE=1 prints every press and where the focus went.
 
@@ -166,11 +166,12 @@ void KeyboardTasksTest::focusOn(const std::function<bool(QWidget *)> &where, con
         QWidget *focus = QApplication::focusWidget();
         return focus && !heardName(focus).isEmpty() && where(focus);
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(resting(), qPrintable(u"after %1 presses the focus is on %2, not on "_s
-                                                        .arg(_presses)
-                                                        .arg(describe(QApplication::focusWidget())) +
-                                                    what),
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        resting(),
+        qPrintable(u"after %1 presses the focus is on %2, not on "_s.arg(_presses).arg(
+                       describe(QApplication::focusWidget())) +
+                   what),
+        10000);
 }
 
 void KeyboardTasksTest::press(Qt::Key key, Qt::KeyboardModifiers mods)
@@ -281,7 +282,8 @@ void KeyboardTasksTest::bookingFromTheCalendar()
     press(Qt::Key_Right);
     for (int guard = 0; guard < 30 && grid->accessibleDescription().contains(u':'); ++guard)
         press(Qt::Key_Right);
-    QVERIFY2(!grid->accessibleDescription().contains(u':'), qPrintable(grid->accessibleDescription()));
+    QVERIFY2(!grid->accessibleDescription().contains(u':'),
+             qPrintable(grid->accessibleDescription()));
     press(Qt::Key_Return);
     PageStack *stack = _demo->stack;
     focusOn([stack](QWidget *w) { return stack->isAncestorOf(w) && isInputField(w); },
@@ -313,14 +315,16 @@ void KeyboardTasksTest::paymentOnABill()
     press(Qt::Key_F6, Qt::ShiftModifier); // back to the sidebar, on the page's row
     tabTo(u"Lịch sử hóa đơn"_s);
     openPage();
-    tabToWidget([](QWidget *w) { return w->objectName() == u"webTableBody"_s; },
-                u"the bills"_s);
+    tabToWidget([](QWidget *w) { return w->objectName() == u"webTableBody"_s; }, u"the bills"_s);
     // The second bill is open.
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    focusOn([this](QWidget *w) { return _demo->stack->pushedPages().value(0) &&
-                                        _demo->stack->pushedPages().value(0)->isAncestorOf(w); },
-            u"the bill"_s);
+    focusOn(
+        [this](QWidget *w) {
+            return _demo->stack->pushedPages().value(0) &&
+                   _demo->stack->pushedPages().value(0)->isAncestorOf(w);
+        },
+        u"the bill"_s);
     // A person waits until the bill shows before going on.
     QTRY_VERIFY_WITH_TIMEOUT(shown(u"settleButton"_s), 10000);
     tabToWidget([](QWidget *w) { return w->objectName() == u"settleButton"_s; }, u"Thu tiền"_s);
