@@ -1,5 +1,7 @@
 #include "core/first_focus.h"
 
+#include "core/page_header.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -19,10 +22,19 @@ class FirstFocusWatch : public QObject {
 public:
     FirstFocusWatch(QWidget *root, FirstFocus what) : QObject(root), _root(root), _what(what)
     {
+        const QWidget *now = root->window()->focusWidget();
+        _held = now && (now == root || root->isAncestorOf(now));
         qApp->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            // The person (or the screen itself) put it elsewhere: it stays there.
-            if (now && now != _root && now != _placed && _root->window() == now->window())
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // The control holding it went out of sight with a redraw whose new controls have
+            // already shown: they take it.
+            if (!now && old && _root->isAncestorOf(old))
+                queuePlace();
+            else if (now && (now == _root || now == _placed))
+                _held = true;
+            // The person (or the screen itself) put it elsewhere once the screen had it: it
+            // stays there. Before, the focus may still be on what the screen replaced.
+            else if (now && _held && _root->window() == now->window())
                 deleteLater();
         });
     }
@@ -31,28 +43,39 @@ public:
     {
         _queued = false;
         QWidget *now = _root->window()->focusWidget();
-        if (now && now != _root && now != _placed)
+        if (now && now != _root && now != _placed && _held)
             return deleteLater();
+        // Until the person moves it, the focus follows the screen as it draws again: a redraw
+        // that deletes the control holding it gives it to the first one of the new drawing.
+        if (_found && _placed && now == _placed)
+            return;
         QWidget *target = firstTabStop(_root, _what == FirstFocus::field);
-        const bool found = target != nullptr;
-        if (!target && !_placed)
+        _found = target != nullptr;
+        if (!target && (!_placed || now != _placed))
             target = firstTabStop(_root); // a form's controls until its fields show
         if (target && target != _placed) {
             _placed = target;
             target->setFocus(isInputField(target) ? Qt::OtherFocusReason : Qt::TabFocusReason);
+        } else if (!target && _root->accessibleName().isEmpty()) {
+            // A screen without controls (yet) holds the focus itself: a reader hears its title.
+            if (auto *header = _root->findChild<PageHeader *>())
+                _root->setAccessibleName(header->titleLabel()->text());
         }
-        if (found)
-            deleteLater();
+    }
+
+    void queuePlace()
+    {
+        if (std::exchange(_queued, true))
+            return;
+        QMetaObject::invokeMethod(this, &FirstFocusWatch::place, Qt::QueuedConnection);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && !_queued && watched->isWidgetType() &&
-            _root->isAncestorOf(static_cast<QWidget *>(watched))) {
-            _queued = true;
-            QMetaObject::invokeMethod(this, &FirstFocusWatch::place, Qt::QueuedConnection);
-        }
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            _root->isAncestorOf(static_cast<QWidget *>(watched)))
+            queuePlace();
         return false;
     }
 
@@ -60,6 +83,8 @@ private:
     QWidget *_root;
     FirstFocus _what;
     QPointer<QWidget> _placed;
+    bool _held = false; // the focus has been on the screen
+    bool _found = false;
     bool _queued = false;
 };
 

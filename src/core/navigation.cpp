@@ -206,10 +206,15 @@ QCoro::Task<QVariant> PageStack::push(QWidget *page)
     if (focused && isAncestorOf(focused))
         entry->focusBefore = focused;
     _entries.append(entry);
+    const bool focusInPage = page->isAncestorOf(QApplication::focusWidget());
     _layout->addWidget(page);
     _layout->setCurrentWidget(page);
-    if (!page->isAncestorOf(QApplication::focusWidget()))
+    // The page under it went out of sight with the focus, which the toolkit then moved to the
+    // new page's first control (its back button): the page holds it until its first field shows.
+    if (!focusInPage) {
+        page->setFocus(Qt::OtherFocusReason);
         focusFirst(page, FirstFocus::field);
+    }
     // A page deleted by someone else counts as closed without a result.
     entry->destroyedWatch = connect(page, &QObject::destroyed, this, [this, raw = entry.get()] {
         for (qsizetype i = 0; i < _entries.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "core/page_header.h"
 
+#include "core/scroll_content.h"
+
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -144,12 +146,53 @@ QPushButton *arrowLink(const QString &text)
     return link;
 }
 
+namespace {
+
+// The scroll area sizes its content to at least the content's minimum height, which a layout
+// with wrapped texts counts at its narrowest width; with that height ignored it takes the
+// height for its width.
+class ContentHeight : public QObject {
+public:
+    using QObject::QObject;
+
+    static void apply(QWidget *content)
+    {
+        QSizePolicy policy = content->sizePolicy();
+        const bool hfw = content->layout() && content->layout()->hasHeightForWidth();
+        const auto vertical = hfw ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+        if (policy.verticalPolicy() != vertical) {
+            policy.setVerticalPolicy(vertical);
+            content->setSizePolicy(policy);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            apply(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void scrollToContentEnd(QScrollArea *scroll)
+{
+    QWidget *content = scroll->widget();
+    if (!content)
+        return;
+    ContentHeight::apply(content);
+    content->installEventFilter(new ContentHeight(content));
+}
+
 QScrollArea *pageScroll(QWidget *content)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    scrollToContentEnd(scroll);
     QPalette palette = scroll->palette();
     palette.setColor(QPalette::Window, AppColor::page);
     scroll->setPalette(palette);

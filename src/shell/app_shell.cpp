@@ -263,9 +263,12 @@ void AppShell::_tapSidebar(const MenuNode &node, const QString &path)
         return;
     }
     _rebuild();
-    // The group's row is drawn anew: the focus stays on it rather than going to the page.
-    if (node.isGroup())
-        if (SidebarRow *row = _sidebar->row(path))
+    // The row is drawn anew: the focus stays on it, a group's for good, a page's until the page
+    // shows and takes it (not on the sidebar's first row, where the toolkit would put it).
+    const QWidget *focus = QApplication::focusWidget();
+    const bool inPage = _page && focus && (focus == _page || _page->isAncestorOf(focus));
+    if (node.isGroup() || !inPage)
+        if (SidebarRow *row = _sidebar->row(path); row && row->isVisible())
             row->setFocus(Qt::TabFocusReason);
 }
 
@@ -339,6 +342,14 @@ void AppShell::_rebuildQuickBar()
             _select(node, path);
             _focusNewPage = true;
             _rebuild();
+            // On the entry drawn anew until the page shows and takes the focus.
+            const QWidget *focus = QApplication::focusWidget();
+            if (_quickBar && _page && !(focus && (focus == _page || _page->isAncestorOf(focus)))) {
+                _quickBar->show();
+                if (auto *entry = _quickBar->findChild<QWidget *>(u"quickNav:"_s + path);
+                    entry && entry->isVisible())
+                    entry->setFocus(Qt::TabFocusReason);
+            }
         });
     _paneLayout->insertWidget(1, _quickBar);
 }

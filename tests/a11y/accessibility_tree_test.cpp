@@ -3,8 +3,8 @@
 // them: children that agree with their count, drop-downs named by their label (once) whose chosen
 // entry is read, every shown text heard (a label/value row's value too), named icon buttons in
 // text fields, no icon-font glyph read as text, an empty table that says why, row buttons that
-// say which row, and menus whose entries are in the tree. A page's first detail ("Xem") is read
-// too.
+// say which row, menus whose entries are in the tree and no unnamed stop of the Tab order. Each add
+// and edit button is pressed with Return. A page's first detail ("Xem") is read too.
 
 #include "a11y_console.h"
 #include "core/widget_accessible.h"
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -177,6 +178,27 @@ void treeWalk(QAccessibleInterface *iface, QSet<QAccessibleInterface *> &seen, Q
         faults << u"a child past the end of "_s + treeNodeName(iface);
 }
 
+// What a reader hears of a widget: its interface's name.
+QString treeHeardName(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
+// The stops of the Tab order under `root` that a reader hears no name for.
+void treeStopFaults(QWidget *root, QStringList &faults)
+{
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->focusProxy() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (treeHeardName(w).isEmpty())
+            faults << u"an unnamed stop of the Tab order: "_s +
+                          QString::fromLatin1(w->metaObject()->className()) + u'#' +
+                          w->objectName();
+    }
+}
+
 } // namespace
 
 class AccessibilityTreeTest : public QObject {
@@ -198,15 +220,22 @@ private Q_SLOTS:
     void everyPageAndForm()
     {
         QFETCH(QString, key);
+        activate();
         QVERIFY(_console->open(key));
         _console->settle();
-        QStringList faults = audit();
         QWidget *page = _console->stack->currentPage();
+        QStringList faults = audit();
         for (const QString &opener : a11yFormOpeners(page, true)) {
             QAbstractButton *button = a11yButtonNamed(_console->stack->currentPage(), opener);
             if (!button)
                 continue;
-            button->click();
+            // Pressed as a keyboard user does: Return on the focused button.
+            activate();
+            button->setFocus(Qt::TabFocusReason);
+            QSignalSpy pressed(button, &QAbstractButton::pressed);
+            QTest::keyClick(button, Qt::Key_Return);
+            if (pressed.isEmpty())
+                faults << u"Return does not press "_s + opener;
             _console->settle();
             for (const QString &fault : audit())
                 faults << opener + u" › "_s + fault;
@@ -219,15 +248,26 @@ private Q_SLOTS:
     }
 
 private:
+    // Keys go to the focus of the active window, and the offscreen display activates none
+    // again once a dialog over it closed.
+    void activate()
+    {
+        _console->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&_console->window));
+    }
+
     // The window and every dialog over it.
     QStringList audit()
     {
         QStringList faults;
         QSet<QAccessibleInterface *> seen;
         treeWalk(QAccessible::queryAccessibleInterface(&_console->window), seen, faults);
+        treeStopFaults(&_console->window, faults);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != &_console->window && w->isVisible() && qobject_cast<QDialog *>(w))
+            if (w != &_console->window && w->isVisible() && qobject_cast<QDialog *>(w)) {
                 treeWalk(QAccessible::queryAccessibleInterface(w), seen, faults);
+                treeStopFaults(w, faults);
+            }
         return faults;
     }
 

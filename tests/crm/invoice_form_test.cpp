@@ -1,11 +1,13 @@
 #include "crm_test_fixture.h"
 
+#include "core/form_guards.h"
 #include "core/notices.h"
 #include "modules/crm/sales/invoice_form.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
@@ -102,6 +104,7 @@ class InvoiceFormTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installFormGuards(); }
     void cleanup() { hideSnack(); }
     void newInvoiceStartsAndRefusesInOrder();
     void newInvoicePostsItsKeysInOrder();
@@ -112,6 +115,7 @@ private Q_SLOTS:
     void savingCannotBeDismissed();
     void dueDateComesFromThePicker();
     void opensOnTheClientWhichTakesTyping();
+    void linesAreAddedAndRemovedByKeys();
 };
 
 void InvoiceFormTest::newInvoiceStartsAndRefusesInOrder()
@@ -300,6 +304,37 @@ void InvoiceFormTest::opensOnTheClientWhichTakesTyping()
     picker->reject();
     QTRY_VERIFY(!f.dialog(u"recordPicker"_s));
     QVERIFY(f.form->isVisible());
+}
+
+// "Thêm dòng" puts the focus in the new line's first field; each line's remove button follows
+// the line's fields in the Tab order, named with its line, and the only line cannot go.
+void InvoiceFormTest::linesAreAddedAndRemovedByKeys()
+{
+    InvoiceFormFixture f;
+    f.open();
+    // Keys reach the focus of the active window only.
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    const auto removes = [&f] { return f.form->findChildren<QAbstractButton *>(u"lineRemove"_s); };
+    QTRY_COMPARE(removes().size(), 1);
+    QVERIFY(!removes().first()->isEnabled());
+    f.button(u"addLineButton"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.button(u"addLineButton"_s), Qt::Key_Return);
+    QTRY_COMPARE(removes().size(), 2);
+    QCOMPARE(QApplication::focusWidget(), f.edit(u"lineDescription"_s, 1));
+    QCOMPARE(removes().at(1)->accessibleName(), u"Xóa dòng 2"_s);
+    QVERIFY(removes().first()->isEnabled());
+
+    f.combo(u"lineTax"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), removes().first());
+    QCOMPARE(removes().first()->accessibleName(), u"Xóa dòng 1"_s);
+
+    removes().at(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(removes().at(1), Qt::Key_Return);
+    QTRY_COMPARE(removes().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), f.edit(u"lineDescription"_s, 0));
+    QVERIFY(!removes().first()->isEnabled());
 }
 
 QTEST_MAIN(InvoiceFormTest)

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +143,26 @@ void findCuts(QWidget *page, QStringList &problems)
             // Grids of days and boards of columns scroll sideways by design; tables do not.
             problems << nameOf(table) + u" scrolls sideways"_s;
         }
+    }
+}
+
+// A scroll area that scrolls further than its content: past the last control, into a blank area.
+void findBlankScroll(QWidget *page, QStringList &problems)
+{
+    for (QAbstractScrollArea *scroller : page->findChildren<QAbstractScrollArea *>()) {
+        QWidget *content =
+            scroller->viewport()->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!shown(scroller, page) || !content || !content->isVisibleTo(page) ||
+            content->height() <= scroller->viewport()->height())
+            continue;
+        int last = 0;
+        for (const QWidget *w : content->findChildren<QWidget *>())
+            if (shown(w, content))
+                last = std::max(last, w->mapTo(content, QPoint(0, w->height())).y());
+        // Beyond the content's own bottom margin, and more than a page's closing spacing.
+        const int blank = content->height() - last - content->contentsMargins().bottom();
+        if (last > 0 && blank > 64)
+            problems << nameOf(scroller) + u" scrolls %1 px past its last control"_s.arg(blank);
     }
 }
 
@@ -317,6 +338,7 @@ void PagesAt1366Test::menuPages()
     QStringList problems;
     checkPageTitle(page, problems);
     findCuts(page, problems);
+    findBlankScroll(page, problems);
     findBrokenValues(page, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
 }
@@ -347,6 +369,7 @@ void PagesAt1366Test::openedPages()
     QStringList problems;
     checkFormHeader(page, problems);
     findCuts(page, problems);
+    findBlankScroll(page, problems);
     findBrokenValues(page, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
 }

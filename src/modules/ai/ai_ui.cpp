@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/kit_label.h"
+#include "core/scroll_content.h"
 #include "core/web_badge.h"
 
 #include <QBoxLayout>
@@ -44,6 +45,7 @@ QWidget *aiTabColumn(QVBoxLayout *&column)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(host);
+    scrollToContentEnd(scroll);
     return scroll;
 }
 

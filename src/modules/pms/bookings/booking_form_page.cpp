@@ -15,6 +15,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/scroll_content.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/bookings/booking_form_assistant.h"
@@ -381,6 +382,7 @@ void BookingFormPage::_buildForm()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(cards);
+    scrollToContentEnd(scroll);
     for (QWidget *w : _controllers())
         w->show();
     _orderTabs(cards);

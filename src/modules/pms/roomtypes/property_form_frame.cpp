@@ -5,6 +5,7 @@
 #include "core/form_page.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/scroll_content.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ void setUpPropertyForm(FormPage *page, const QString &title, QList<QWidget *> pa
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
+    scrollToContentEnd(scroll);
     outer->addWidget(scroll, 1);
 }
 
