@@ -10,6 +10,7 @@
 #include "modules/ai/ai_repository.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
+#include "support/round_trip.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -68,15 +69,7 @@ struct AiDesk {
         window.show();
     }
     void showTab(int tab) { page->tabBar()->setCurrentIndex(tab); }
-    // A read of the test's own: once it and every answer out beside it are in, whatever the
-    // step before set going has been sent and answered.
-    void roundTrip()
-    {
-        const QString path = u"/api/v1/test/round-trip"_s;
-        server.on("GET", path, Reply::ok());
-        awaitTask(api.get(path));
-        QTRY_VERIFY(noAnswerOut(api));
-    }
+    void roundTrip() { ::roundTrip(*this); }
 
     template<typename W = QWidget>
     W *shown(const QString &name, int index = 0) const

@@ -7,6 +7,7 @@
 #include "modules/backup/backup_repository.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
+#include "support/round_trip.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -65,15 +66,7 @@ struct BackupDesk {
         qputenv("HOME", home.path().toUtf8());
         window.resize(1200, 800);
     }
-    // A read of the test's own: once it and every answer out beside it are in, whatever the
-    // step before set going has been sent and answered.
-    void roundTrip()
-    {
-        const QString path = QStringLiteral("/api/v1/test/round-trip");
-        server.on("GET", path, Reply::ok());
-        awaitTask(api.get(path));
-        QTRY_VERIFY(noAnswerOut(api));
-    }
+    void roundTrip() { ::roundTrip(*this); }
     ~BackupDesk()
     {
         for (QDialog *d : window.findChildren<QDialog *>())

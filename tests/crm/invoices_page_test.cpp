@@ -1,4 +1,5 @@
-#include "crm_round_trip.h"
+#include "crm_test_fixture.h"
+#include "support/round_trip.h"
 
 #include "core/notices.h"
 #include "core/web_table.h"

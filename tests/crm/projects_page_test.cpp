@@ -1,5 +1,6 @@
-#include "crm_round_trip.h"
+#include "crm_test_fixture.h"
 #include "projects_fixture.h"
+#include "support/round_trip.h"
 
 #include "modules/crm/projects/project_status.h"
 #include "modules/crm/projects/projects_page.h"

@@ -6,6 +6,7 @@
 #include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
+#include "support/round_trip.h"
 #include "support/task_wait.h"
 
 #include <QCheckBox>
@@ -20,15 +21,6 @@ const QString kGeneral = settingsPath("general");
 const QString kCurrency = settingsPath("currency");
 const QString kEmail = settingsPath("email");
 const QString kPayment = settingsPath("payment");
-
-// Sends a read of the test's own and waits until it and every answer out beside it are in:
-// whatever the page set going before has then been sent and answered.
-void roundTrip(SettingsDesk &d)
-{
-    d.server.on("GET", u"/api/v1/test/round-trip"_s, Reply::ok());
-    awaitTask(d.api.get(u"/api/v1/test/round-trip"_s));
-    QTRY_VERIFY(noAnswerOut(d.api));
-}
 
 WebButton *saveButton(const SettingsDesk &d)
 {

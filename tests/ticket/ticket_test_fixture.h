@@ -8,6 +8,7 @@
 #include "core/json_utils.h"
 #include "modules/ticket/ticket_repository.h"
 #include "support/client_wait.h"
+#include "support/round_trip.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -31,15 +32,7 @@ struct TicketServer {
     {
     }
 
-    // A read of the test's own: once it and every answer out beside it are in, whatever the
-    // step before set going has been sent and answered.
-    void roundTrip()
-    {
-        const QString path = QStringLiteral("/api/v1/test/round-trip");
-        server.on("GET", path, Reply::ok());
-        awaitTask(api.get(path));
-        QTRY_VERIFY(noAnswerOut(api));
-    }
+    void roundTrip() { ::roundTrip(*this); }
 
     TestServer server;
     ApiClient api;

@@ -1,5 +1,5 @@
+#include "support/round_trip.h"
 #include "tour_list_fixture.h"
-#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/departures/departures_page.h"

@@ -1,4 +1,4 @@
-#include "tour_round_trip.h"
+#include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "core/json_utils.h"

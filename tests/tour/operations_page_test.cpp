@@ -1,7 +1,7 @@
 #include "operations_fixture.h"
 #include "support/client_wait.h"
+#include "support/round_trip.h"
 #include "tour_list_fixture.h"
-#include "tour_round_trip.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"

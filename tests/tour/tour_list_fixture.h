@@ -3,7 +3,7 @@
 // What the tests of the tour list pages share: the paged list answer, a list page in a window
 // (its route, rights, table, form dialog and list requests) and the check of its pager.
 
-#include "tour_round_trip.h"
+#include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
 #include "support/notice_probe.h"

@@ -1,5 +1,5 @@
+#include "support/round_trip.h"
 #include "tour_media_fixture.h"
-#include "tour_round_trip.h"
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
-using tourtest::roundTrip;
 using namespace tourpages;
 using testjson::parsed;
 

@@ -9,6 +9,7 @@
 #include "core/web_table.h"
 #include "modules/transport/transport_repository.h"
 #include "support/client_wait.h"
+#include "support/round_trip.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -41,15 +42,7 @@ struct TransportWindow {
         new QVBoxLayout(&window);
         window.show();
     }
-    // A read of the test's own: once it and every answer out beside it are in, whatever the
-    // step before set going has been sent and answered.
-    void roundTrip()
-    {
-        const QString path = QStringLiteral("/api/v1/test/round-trip");
-        server.on("GET", path, Reply::ok());
-        awaitTask(api.get(path));
-        QTRY_VERIFY(noAnswerOut(api));
-    }
+    void roundTrip() { ::roundTrip(*this); }
     ~TransportWindow()
     {
         for (QDialog *d : window.findChildren<QDialog *>())

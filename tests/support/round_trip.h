@@ -1,11 +1,12 @@
 #pragma once
 
 // A read of the test's own after a step that should set nothing going: once it and every answer
-// out beside it are in, whatever the step set going has been sent and answered.
+// out beside it are in, whatever the step set going has been sent and answered. `t` is any
+// fixture with the test server as `server` and its client as `api`.
 //
-//   f.press(u"costFormCancel"_s, form);
+//   pressButton(noButton, u"confirmNo"_s);
 //   roundTrip(f);
-//   QCOMPARE(f.count("POST", costs), 0);
+//   QVERIFY(f.server.requestsTo("DELETE", path).isEmpty());
 
 #include "support/client_wait.h"
 #include "support/task_wait.h"
@@ -14,11 +15,8 @@
 #include <QString>
 #include <QTest>
 
-namespace tourtest {
-
 inline const QString kRoundTripPath = QStringLiteral("/api/v1/test/round-trip");
 
-// `t` is any fixture with the test server as `server` and its client as `api`.
 template<typename T>
 void roundTrip(T &t)
 {
@@ -26,5 +24,3 @@ void roundTrip(T &t)
     awaitTask(t.api.get(kRoundTripPath));
     QTRY_VERIFY(noAnswerOut(t.api));
 }
-
-} // namespace tourtest
