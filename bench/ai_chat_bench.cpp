@@ -5,9 +5,9 @@
 //
 //   build/default/bench/ai_chat_bench
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
 #include "modules/ai/ai_bubble_list.h"
 #include "modules/ai/ai_page.h"
 #include "modules/ai/ai_repository.h"

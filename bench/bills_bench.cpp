@@ -5,11 +5,11 @@
 //   build/default/bench/bills_bench
 
 #include "bench_budget.h"
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "support/test_server.h"

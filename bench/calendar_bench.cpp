@@ -7,7 +7,7 @@
 //   build/bench/calendar_bench
 
 #include "bench_budget.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/pms_records.h"

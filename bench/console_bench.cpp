@@ -1,8 +1,8 @@
 // Decoding and showing the large answers: the room calendar (300 rooms, 92 days, 6,000
 // bookings) and a booking list page of 10,000 rows.
 
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/pms_records.h"
 
 #include <QApplication>

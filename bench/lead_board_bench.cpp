@@ -6,8 +6,8 @@
 //   build/default/bench/lead_board_bench
 
 #include "bench_budget.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"

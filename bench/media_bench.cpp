@@ -5,10 +5,10 @@
 //
 //   build/default/bench/media_bench
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/server_image.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/kit/server_image.h"
 #include "modules/tour/media/media_grid.h"
 #include "modules/tour/media/media_page.h"
 #include "modules/tour/tour_repository.h"

@@ -6,11 +6,11 @@
 //   build/bench/bench/memory_bench
 
 #include "bench_budget.h"
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/stock/inventory_items_page.h"

@@ -6,9 +6,9 @@
 //
 //   build/default/bench/photos_bench
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/remote_image.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/kit/remote_image.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/pms_repository.h"
 #include "support/test_server.h"

@@ -6,7 +6,7 @@
 //   build/default/bench/rates_bench
 
 #include "bench_budget.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/rates/rates_grid.h"
 #include "modules/pms/rates_data.h"
 

@@ -4,10 +4,10 @@
 //
 //   build/default/bench/reminder_bench
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/reminder/reminder_repository.h"
 #include "support/test_server.h"

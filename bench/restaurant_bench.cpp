@@ -6,10 +6,10 @@
 //
 //   build/default/bench/restaurant_bench
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/restaurant/restaurant_repository.h"

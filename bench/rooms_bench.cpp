@@ -5,9 +5,9 @@
 //
 //   build/default/bench/rooms_bench
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "support/test_server.h"

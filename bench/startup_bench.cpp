@@ -2,7 +2,7 @@
 // the demo fixtures served in-process; each beside a minimal Qt Widgets window for scale.
 
 #include "app/palora_quenta_app.h"
-#include "core/key_value_store.h"
+#include "core/base/key_value_store.h"
 #include "support/fixture_store.h"
 #include "support/test_server.h"
 

@@ -6,7 +6,7 @@
 // prints the time of each stage on the standard error.
 
 #include "app/palora_quenta_app.h"
-#include "core/key_value_store.h"
+#include "core/base/key_value_store.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 //
 //   build/default/bench/survey_results_bench
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/surveys/survey_answer_list.h"
 #include "modules/crm/surveys/survey_results_page.h"

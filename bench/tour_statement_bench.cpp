@@ -4,9 +4,9 @@
 //
 //   build/default/bench/tour_statement_bench
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
 #include "modules/tour/tour_repository.h"
 #include "support/test_server.h"

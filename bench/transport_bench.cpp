@@ -5,10 +5,10 @@
 //   build/default/bench/transport_bench
 
 #include "bench_budget.h"
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/vehicles/vehicles_page.h"

@@ -79,10 +79,10 @@ set(PALORA_TEST_PCH ${PALORA_PCH}
     <QtWidgets/QScrollArea> <QtWidgets/QTableWidget>
     ${CMAKE_SOURCE_DIR}/tests/support/test_server.h ${CMAKE_SOURCE_DIR}/tests/support/task_wait.h
     ${CMAKE_SOURCE_DIR}/tests/support/widget_driver.h ${CMAKE_SOURCE_DIR}/tests/support/notice_probe.h
-    ${CMAKE_SOURCE_DIR}/tests/support/json_text.h ${CMAKE_SOURCE_DIR}/src/core/api_client.h
-    ${CMAKE_SOURCE_DIR}/src/core/json_utils.h ${CMAKE_SOURCE_DIR}/src/core/notices.h
-    ${CMAKE_SOURCE_DIR}/src/core/navigation.h ${CMAKE_SOURCE_DIR}/src/core/web_table.h
-    ${CMAKE_SOURCE_DIR}/src/core/web_button.h ${CMAKE_SOURCE_DIR}/src/core/web_badge.h)
+    ${CMAKE_SOURCE_DIR}/tests/support/json_text.h ${CMAKE_SOURCE_DIR}/src/core/base/api_client.h
+    ${CMAKE_SOURCE_DIR}/src/core/base/json_utils.h ${CMAKE_SOURCE_DIR}/src/core/desktop/notices.h
+    ${CMAKE_SOURCE_DIR}/src/core/desktop/navigation.h ${CMAKE_SOURCE_DIR}/src/core/kit/web_table.h
+    ${CMAKE_SOURCE_DIR}/src/core/kit/web_button.h ${CMAKE_SOURCE_DIR}/src/core/kit/web_badge.h)
 
 # A test's own code drives the pages and is not worth optimising: in the test build it is compiled
 # without optimisation, which halves its code generation. The libraries it drives keep theirs.

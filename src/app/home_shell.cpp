@@ -2,9 +2,9 @@
 
 #include "app/home_waiting_view.h"
 #include "auth/auth_repository.h"
-#include "core/i18n.h"
-#include "core/update_check.h"
-#include "core/update_dialog.h"
+#include "core/base/i18n.h"
+#include "core/base/update_check.h"
+#include "core/desktop/update_dialog.h"
 #include "notifications/notifications_feed.h"
 #include "shell/app_shell.h"
 

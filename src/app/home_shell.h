@@ -7,8 +7,8 @@
 //
 //   stack->setFirstPage(new HomeShell(auth));
 
-#include "core/async.h"
-#include "core/menu.h"
+#include "core/base/async.h"
+#include "core/kit/menu.h"
 #include "tenant/module_context.h"
 #include "tenant/tenant_repository.h"
 

@@ -1,11 +1,11 @@
 #include "app/home_waiting_view.h"
 
 #include "app/waiting_page.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/language_menu.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/desktop/language_menu.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_button.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "app/login_screen.h"
 
 #include "auth/auth_repository.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/language_menu.h"
-#include "core/web_button.h"
-#include "core/web_card.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/language_menu.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_card.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // Controls: "loginEmail", "loginPassword", "loginSubmit", "loginError" (hidden without error),
 // "loginSessionNote" (hidden unless the server ended the session).
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "app/palora_quenta_app.h"
 #include "auth/secure_store.h"
-#include "core/async.h"
-#include "core/desktop_shell.h"
-#include "core/desktop_window.h"
-#include "core/scroll_area_accessible.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/scroll_area_accessible.h"
+#include "core/a11y/widget_accessible.h"
+#include "core/base/async.h"
+#include "core/desktop/desktop_shell.h"
+#include "core/desktop/desktop_window.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,13 +3,13 @@
 #include "app/home_shell.h"
 #include "app/login_screen.h"
 #include "app/waiting_page.h"
-#include "core/app_theme.h"
-#include "core/back_press.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/unsaved_input.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/frames/back_press.h"
+#include "core/frames/unsaved_input.h"
+#include "core/kit/app_theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>

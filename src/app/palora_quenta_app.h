@@ -10,8 +10,8 @@
 //   runDetached(root.start());
 
 #include "auth/auth_repository.h"
-#include "core/async.h"
-#include "core/unsaved_input.h"
+#include "core/base/async.h"
+#include "core/frames/unsaved_input.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "auth/auth_repository.h"
 
-#include "core/api_failures.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/api_failures.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 
 #include <exception>
 #include <string>

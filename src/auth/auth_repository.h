@@ -8,7 +8,7 @@
 //   auto me = co_await auth.api().get(u"/api/v1/me"_s);
 
 #include "auth/token_storage.h"
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "auth/secure_store.h"
 
 #include "auth/store_file.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <QDir>
 #include <QFile>

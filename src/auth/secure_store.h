@@ -7,7 +7,7 @@
 //   SecureStore store;                 // ~/.config/palora-quenta/secure_store.json as fallback
 //   KeyValueStore::setShared(&store);
 
-#include "core/key_value_store.h"
+#include "core/base/key_value_store.h"
 
 #include <QObject>
 #include <QString>

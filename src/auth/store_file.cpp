@@ -1,6 +1,6 @@
 #include "auth/store_file.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 std::optional<json::object> readStoreMap(QByteArrayView text)
 {

@@ -1,6 +1,6 @@
 #include "auth/token_storage.h"
 
-#include "core/key_value_store.h"
+#include "core/base/key_value_store.h"
 
 #include <chrono>
 #include <exception>

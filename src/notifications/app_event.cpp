@@ -1,7 +1,7 @@
 #include "notifications/app_event.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 
 #include <string>
 

@@ -17,7 +17,7 @@ struct AppEvent {
     boost::json::object data;
     std::optional<bool> read; // none when the server sent no boolean
 
-    // Throws MalformedAnswer (core/malformed.h) without a whole-number `id` or without text
+    // Throws MalformedAnswer (core/base/malformed.h) without a whole-number `id` or without text
     // `type`, `entity_type` or `created_at`.
     static AppEvent fromJson(const boost::json::object &object);
 };

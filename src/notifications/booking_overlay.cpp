@@ -1,9 +1,9 @@
 #include "notifications/booking_overlay.h"
 
-#include "core/async.h"
-#include "core/back_press.h"
-#include "core/dialog_wait.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
+#include "core/frames/back_press.h"
+#include "core/frames/dialog_wait.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 
 #include <QBoxLayout>

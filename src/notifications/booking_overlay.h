@@ -7,8 +7,8 @@
 //
 //   runDetached(showBookingOverlay(this, bookingId, ctx, pms));   // completes when closed
 
-#include "core/navigation.h"
-#include "core/scrim_dialog.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/scrim_dialog.h"
 #include "tenant/module_context.h"
 
 #include <QPointer>

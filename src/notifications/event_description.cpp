@@ -1,8 +1,8 @@
 #include "notifications/event_description.h"
 
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/icons.h"
 #include "modules/pms/pms_ui.h"
 #include "notifications/app_event.h"
 

@@ -12,7 +12,7 @@
 struct AppEvent;
 
 struct EventDescription {
-    char32_t icon = 0; // a glyph of the icon font (core/icons.h)
+    char32_t icon = 0; // a glyph of the icon font (core/kit/icons.h)
     QString subtitle;  // may be empty
     QString title;
 };

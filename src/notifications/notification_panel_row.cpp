@@ -1,8 +1,8 @@
 #include "notifications/notification_panel_row.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 #include "notifications/app_event.h"
 #include "notifications/event_description.h"
 

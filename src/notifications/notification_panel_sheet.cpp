@@ -1,6 +1,6 @@
 #include "notifications/notification_panel_sheet.h"
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 #include <QBoxLayout>
 #include <QFrame>

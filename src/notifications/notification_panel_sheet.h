@@ -4,7 +4,7 @@
 // (430 wide, full height) on windows 720 or wider, else along the bottom at 92 % of nine
 // sixteenths of the window's height. The panel slides in; a click on the dim layer closes.
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 class QPropertyAnimation;
 

@@ -1,9 +1,9 @@
 #include "notifications/notifications_feed.h"
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "shell/app_header.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/language_menu.h"
+#include "core/base/i18n.h"
+#include "core/desktop/language_menu.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 #include "modules/pms/hotel_picker.h"
 #include "modules/pms/hotel_selection.h"
 

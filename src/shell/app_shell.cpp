@@ -2,13 +2,13 @@
 
 #include "auth/auth_repository.h"
 #include "auth/token_storage.h"
-#include "core/app_theme.h"
-#include "core/desktop_shell.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/notices.h"
-#include "core/opener_page.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/base/key_value_store.h"
+#include "core/desktop/desktop_shell.h"
+#include "core/desktop/notices.h"
+#include "core/frames/opener_page.h"
+#include "core/kit/app_theme.h"
 #include "modules/pms/hotel_selection.h"
 #include "notifications/notifications_feed.h"
 #include "shell/app_header.h"
@@ -21,7 +21,7 @@
 #include "shell/sidebar.h"
 #include "shell/web_link_page.h"
 
-#include "core/first_focus.h"
+#include "core/frames/first_focus.h"
 #include "shell/sidebar_row.h"
 
 #include <QApplication>

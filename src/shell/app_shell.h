@@ -12,9 +12,9 @@
 // The content page is built afresh exactly when the selected key path ("pms/calendar") or the
 // current hotel changes: two entries with one route key are two pages.
 
-#include "core/async.h"
-#include "core/event_counter.h"
-#include "core/menu.h"
+#include "core/base/async.h"
+#include "core/base/event_counter.h"
+#include "core/kit/menu.h"
 #include "shell/menu_hit.h"
 #include "tenant/module_context.h"
 

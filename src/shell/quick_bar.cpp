@@ -1,9 +1,9 @@
 #include "shell/quick_bar.h"
 
-#include "core/app_theme.h"
-#include "core/flow_layout.h"
-#include "core/menu.h"
-#include "core/web_button.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/menu.h"
+#include "core/kit/web_button.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "shell/quick_bar_toggle.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

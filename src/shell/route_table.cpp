@@ -1,6 +1,6 @@
 #include "shell/route_table.h"
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 #include "shell/route_context.h"
 #include "shell/web_link_page.h"
 

@@ -1,6 +1,6 @@
 #include "shell/shell_hooks.h"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "notifications/app_event.h"
 #include "notifications/booking_overlay.h"
 #include "notifications/event_description.h"

@@ -1,8 +1,8 @@
 #include "shell/sidebar.h"
 
-#include "core/app_theme.h"
-#include "core/app_version.h"
-#include "core/menu.h"
+#include "core/base/app_version.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/menu.h"
 #include "shell/sidebar_row.h"
 
 #include <QLabel>

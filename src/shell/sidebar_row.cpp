@@ -1,8 +1,8 @@
 #include "shell/sidebar_row.h"
 
-#include "core/app_theme.h"
-#include "core/icons.h"
-#include "core/menu.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/menu.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "shell/web_link_page.h"
 
-#include "core/i18n.h"
-#include "core/ui_kit.h"
-#include "core/url_open.h"
+#include "core/base/i18n.h"
+#include "core/desktop/url_open.h"
+#include "core/kit/ui_kit.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -5,7 +5,7 @@
 //
 //   auto *page = new WebLinkPage(node);   // keeps a copy of the entry
 
-#include "core/menu.h"
+#include "core/kit/menu.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "tenant/tenant_repository.h"
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 
 using namespace Qt::StringLiterals;
 

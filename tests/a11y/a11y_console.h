@@ -4,9 +4,9 @@
 // and the buttons of a page that open its add and edit forms and dialogs: what the
 // accessibility tests open, page after page.
 
-#include "core/form_guards.h"
-#include "core/scroll_area_accessible.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/scroll_area_accessible.h"
+#include "core/a11y/widget_accessible.h"
+#include "core/frames/form_guards.h"
 #include "support/demo_console.h"
 
 #include <QAbstractButton>

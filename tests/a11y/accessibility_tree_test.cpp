@@ -7,7 +7,7 @@
 // and edit button is pressed with Return. A page's first detail ("Xem") is read too.
 
 #include "a11y_console.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -7,7 +7,7 @@
 // then cannot give, ends this program; a page that stops answering hangs the walk.
 
 #include "a11y_console.h"
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,16 +5,16 @@
 // that say which row, menus whose entries are in the tree, named icon buttons in fields,
 // icon-font glyphs that are pictures, chips that a toggle presses, and windows that are frames.
 
-#include "core/choice_chip.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/language_menu.h"
-#include "core/list_parts.h"
-#include "core/scroll_area_accessible.h"
-#include "core/search_field.h"
-#include "core/web_table.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/scroll_area_accessible.h"
+#include "core/a11y/widget_accessible.h"
+#include "core/base/i18n.h"
+#include "core/desktop/language_menu.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/icons.h"
+#include "core/kit/search_field.h"
+#include "core/kit/web_table.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -1,8 +1,8 @@
 #include "ai_test_fixture.h"
 
-#include "core/app_theme.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/notices.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_badge.h"
 #include "modules/ai/ai_settings_tab.h"
 #include "support/fixture_store.h"
 #include "support/json_text.h"

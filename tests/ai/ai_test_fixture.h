@@ -3,9 +3,9 @@
 // What the assistant page tests share: a repository over the test server and a window to open
 // the page in.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
 #include "modules/ai/ai_page.h"
 #include "modules/ai/ai_repository.h"
 #include "support/client_wait.h"

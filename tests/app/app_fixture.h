@@ -4,9 +4,9 @@
 // translations, sign-in, the module context, the menu and what the main window asks for once
 // it shows (feed, version check, hotel list).
 
-#include "core/api_client.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 #include "support/client_wait.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"

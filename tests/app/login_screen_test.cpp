@@ -1,8 +1,8 @@
 #include "app/login_screen.h"
 #include "app_fixture.h"
 #include "auth/auth_repository.h"
-#include "core/key_value_store.h"
-#include "core/web_button.h"
+#include "core/base/key_value_store.h"
+#include "core/kit/web_button.h"
 #include "support/task_wait.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "app/waiting_page.h"
 #include "app_fixture.h"
 #include "auth/secure_store.h"
-#include "core/form_header.h"
-#include "core/key_value_store.h"
-#include "core/navigation.h"
+#include "core/base/key_value_store.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/form_header.h"
 #include "shell/app_shell.h"
 #include "support/task_wait.h"
 

@@ -1,7 +1,7 @@
 #include "auth/auth_repository.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/key_value_store.h"
+#include "core/base/malformed.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 

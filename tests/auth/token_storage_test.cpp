@@ -1,5 +1,5 @@
 #include "auth/token_storage.h"
-#include "core/key_value_store.h"
+#include "core/base/key_value_store.h"
 #include "support/task_wait.h"
 
 #include <QRegularExpression>

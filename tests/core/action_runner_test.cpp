@@ -2,10 +2,10 @@
 // the action (write and reload) answered, controls made meanwhile included, each control given
 // back the state it was made with, and the focus kept where the press left it.
 
-#include "core/action_runner.h"
-#include "core/api_client.h"
-#include "core/api_failures.h"
-#include "core/dialog_wait.h"
+#include "core/base/api_client.h"
+#include "core/base/api_failures.h"
+#include "core/frames/action_runner.h"
+#include "core/frames/dialog_wait.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // number is a figure; words, blanks, flags and the texts of NaN or Infinity are none (0 where a
 // page needs a number).
 
-#include "core/amount_readings.h"
+#include "core/base/amount_readings.h"
 
 #include <QTest>
 #include <boost/json/parse.hpp>

@@ -1,10 +1,10 @@
 // The frame of every page that shows one answer: what it shows for an answer and for a failure,
 // what "Thử lại" does, which of two overlapping answers it keeps, what a reload shows meanwhile,
 // and that a frame deleted during its wait is left alone.
-#include "core/answer_frame.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/frames/answer_frame.h"
 #include "support/client_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"

@@ -1,7 +1,7 @@
-#include "core/api_client.h"
-#include "core/api_failures.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/api_failures.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 

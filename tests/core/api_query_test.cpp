@@ -1,4 +1,4 @@
-#include "core/api_query.h"
+#include "core/base/api_query.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/async.h"
-#include "core/dialog_wait.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_wait.h"
 
 #include <QDialog>
 #include <QPointer>

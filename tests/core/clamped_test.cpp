@@ -1,4 +1,4 @@
-#include "core/clamped.h"
+#include "core/base/clamped.h"
 
 #include <QTest>
 #include <limits>

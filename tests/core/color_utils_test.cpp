@@ -1,4 +1,4 @@
-#include "core/color_utils.h"
+#include "core/kit/color_utils.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/confirm_dialog.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/frames/confirm_dialog.h"
 #include "support/task_wait.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "core/autostart_xdg.h"
-#include "core/desktop_shell.h"
-#include "core/desktop_tray_menu.h"
-#include "core/desktop_window.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/desktop/autostart_xdg.h"
+#include "core/desktop/desktop_shell.h"
+#include "core/desktop/desktop_tray_menu.h"
+#include "core/desktop/desktop_window.h"
 #include "support/task_wait.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "core/file_pick.h"
+#include "core/desktop/file_pick.h"
 #include "support/task_wait.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/file_save.h"
+#include "core/base/file_save.h"
 #include "support/task_wait.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The title bar of full-window forms: its back arrow and the keys that press it.
 
-#include "core/form_header.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/frames/form_header.h"
 
 #include <QAccessible>
 #include <QApplication>

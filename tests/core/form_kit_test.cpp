@@ -1,8 +1,8 @@
-#include "core/app_theme.h"
-#include "core/form_guards.h"
-#include "core/form_kit.h"
-#include "core/scrim_dialog.h"
-#include "core/web_button.h"
+#include "core/frames/form_guards.h"
+#include "core/frames/scrim_dialog.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 
 #include <QApplication>
 #include <QDateEdit>

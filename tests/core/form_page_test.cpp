@@ -3,14 +3,14 @@
 // typed, and a save without a readable answer closes a create's form for its opener to reload
 // or keeps an edit's with "Lưu" off. It opens in its first field, where Enter saves.
 
-#include "core/api_client.h"
-#include "core/api_failures.h"
-#include "core/async.h"
-#include "core/form_guards.h"
-#include "core/form_header.h"
-#include "core/form_page.h"
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/api_failures.h"
+#include "core/base/async.h"
+#include "core/desktop/notices.h"
+#include "core/frames/form_guards.h"
+#include "core/frames/form_header.h"
+#include "core/frames/form_page.h"
+#include "core/kit/web_button.h"
 #include "support/notice_probe.h"
 #include "support/type_keys.h"
 

@@ -1,6 +1,6 @@
-#include "core/form_readings.h"
-#include "core/json_utils.h"
-#include "core/typed_numbers.h"
+#include "core/base/form_readings.h"
+#include "core/base/json_utils.h"
+#include "core/base/typed_numbers.h"
 #include "support/json_text.h"
 
 #include <QTest>

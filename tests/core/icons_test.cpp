@@ -1,4 +1,4 @@
-#include "core/icons.h"
+#include "core/kit/icons.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "core/flag_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/flag_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 #include <QTest>
 #include <cmath>

@@ -2,9 +2,9 @@
 // box stays a field), scroll areas without a name are no Tab stops, and a tab bar's scroll
 // buttons are named in the interface's language.
 
-#include "core/choice_chip.h"
-#include "core/keyboard_rules.h"
-#include "core/web_button.h"
+#include "core/a11y/keyboard_rules.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/web_button.h"
 
 #include <QApplication>
 #include <QCheckBox>

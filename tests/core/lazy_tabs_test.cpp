@@ -1,6 +1,6 @@
-#include "core/lazy_tabs.h"
+#include "core/frames/lazy_tabs.h"
 
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 #include "support/task_wait.h"
 
 #include <QLabel>

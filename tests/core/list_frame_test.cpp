@@ -1,11 +1,11 @@
 // The list frame every list page stands on: which answer it shows, how it fails, how many rows it
 // shows, where a delete leaves it and which row actions it lets through.
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/list_frame.h"
-#include "core/malformed.h"
-#include "core/pagination_bar.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/pagination_bar.h"
+#include "core/kit/web_table.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"

@@ -2,7 +2,7 @@
 // person has not changed the input since the last load, or once it shows what they typed (or
 // once a write of it succeeded); what was typed and is not shown as saved stays.
 
-#include "core/unsaved_input.h"
+#include "core/frames/unsaved_input.h"
 
 #include <QLineEdit>
 #include <QTest>

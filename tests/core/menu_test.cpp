@@ -1,8 +1,8 @@
-#include "core/api_client.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
-#include "core/menu.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/kit/icons.h"
+#include "core/kit/menu.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 

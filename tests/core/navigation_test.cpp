@@ -1,7 +1,7 @@
-#include "core/dialog_wait.h"
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/dialog_wait.h"
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QApplication>
 #include <QBoxLayout>

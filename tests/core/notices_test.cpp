@@ -1,5 +1,5 @@
-#include "core/notices.h"
-#include "core/scrim_dialog.h"
+#include "core/desktop/notices.h"
+#include "core/frames/scrim_dialog.h"
 #include "support/notice_probe.h"
 #include "support/notice_timing.h"
 

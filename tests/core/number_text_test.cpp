@@ -1,6 +1,6 @@
-#include "core/elided_label.h"
-#include "core/json_utils.h"
-#include "core/number_text.h"
+#include "core/base/json_utils.h"
+#include "core/base/number_text.h"
+#include "core/kit/elided_label.h"
 
 #include <QTest>
 #include <limits>

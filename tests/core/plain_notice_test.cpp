@@ -1,5 +1,5 @@
-#include "core/notices.h"
-#include "core/plain_notice.h"
+#include "core/desktop/notices.h"
+#include "core/kit/plain_notice.h"
 #include "support/notice_probe.h"
 #include "support/notice_timing.h"
 

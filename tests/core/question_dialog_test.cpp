@@ -1,6 +1,6 @@
-#include "core/confirm_dialog.h"
-#include "core/question_dialog.h"
-#include "core/web_button.h"
+#include "core/frames/confirm_dialog.h"
+#include "core/frames/question_dialog.h"
+#include "core/kit/web_button.h"
 #include "support/task_wait.h"
 #include "support/widget_driver.h"
 

@@ -1,9 +1,9 @@
 // Reloads driven by the hotel event counter: a storm of events costs one request, moves during
 // a running reload cost exactly one more, and a page that closes mid-reload is left alone.
-#include "core/api_client.h"
-#include "core/event_counter.h"
-#include "core/json_utils.h"
-#include "core/reload_runner.h"
+#include "core/base/api_client.h"
+#include "core/base/event_counter.h"
+#include "core/base/json_utils.h"
+#include "core/base/reload_runner.h"
 #include "support/test_server.h"
 
 #include <QNetworkAccessManager>

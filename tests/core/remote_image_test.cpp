@@ -1,4 +1,4 @@
-#include "core/remote_image.h"
+#include "core/kit/remote_image.h"
 #include "support/test_server.h"
 
 #include <QBuffer>

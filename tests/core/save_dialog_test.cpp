@@ -1,7 +1,7 @@
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/save_dialog.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/frames/save_dialog.h"
+#include "core/kit/web_button.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,14 +4,14 @@
 // its save runs, a save that may have been done is not offered again (a create's dialog and a
 // picker close, an edit's form stays), and the answer row stays in view however long the form.
 
-#include "core/api_client.h"
-#include "core/api_failures.h"
-#include "core/async.h"
-#include "core/form_guards.h"
-#include "core/notices.h"
-#include "core/save_dialog.h"
-#include "core/saving_dialog.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/api_failures.h"
+#include "core/base/async.h"
+#include "core/desktop/notices.h"
+#include "core/frames/form_guards.h"
+#include "core/frames/save_dialog.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/web_button.h"
 #include "support/notice_probe.h"
 #include "support/type_keys.h"
 

@@ -1,4 +1,4 @@
-#include "core/server_image.h"
+#include "core/kit/server_image.h"
 #include "support/test_server.h"
 
 #include <QBuffer>

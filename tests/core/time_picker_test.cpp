@@ -1,5 +1,5 @@
-#include "core/async.h"
-#include "core/time_picker.h"
+#include "core/base/async.h"
+#include "core/kit/time_picker.h"
 #include "support/widget_driver.h"
 
 #include <QDialog>

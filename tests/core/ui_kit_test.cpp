@@ -1,6 +1,6 @@
-#include "core/cell_text.h"
-#include "core/i18n.h"
-#include "core/ui_kit.h"
+#include "core/base/i18n.h"
+#include "core/kit/cell_text.h"
+#include "core/kit/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The update check against the test server, and the dialog it leads to: optional or forced,
 // its change notes, and which download addresses reach the system.
 
-#include "core/api_client.h"
-#include "core/app_version.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/update_check.h"
-#include "core/update_dialog.h"
+#include "core/base/api_client.h"
+#include "core/base/app_version.h"
+#include "core/base/json_utils.h"
+#include "core/base/update_check.h"
+#include "core/desktop/notices.h"
+#include "core/desktop/update_dialog.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"

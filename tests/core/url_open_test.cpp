@@ -1,7 +1,7 @@
 // Which server-given addresses reach the system browser, and the notice for the others.
 
-#include "core/notices.h"
-#include "core/url_open.h"
+#include "core/desktop/notices.h"
+#include "core/desktop/url_open.h"
 #include "support/notice_probe.h"
 #include "support/url_sink.h"
 

@@ -1,8 +1,8 @@
 // Lazily made widget cells of WebTable: made when their row shows, when the keyboard or a
 // screen reader reaches them, and deleted with their rows.
 
-#include "core/i18n.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/kit/web_table.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

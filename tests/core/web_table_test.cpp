@@ -1,12 +1,12 @@
 // WebTable as assistive technology sees it, and columns that never break a value.
 
-#include "core/app_theme.h"
-#include "core/elided_label.h"
-#include "core/i18n.h"
-#include "core/web_badge.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/widget_accessible.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/elided_label.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

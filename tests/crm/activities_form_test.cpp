@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/activities/activity_form.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "support/client_wait.h"

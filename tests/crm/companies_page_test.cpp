@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/companies/companies_page.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

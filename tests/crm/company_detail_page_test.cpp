@@ -1,9 +1,9 @@
 #include "crm_test_fixture.h"
 
-#include "core/app_theme.h"
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/companies/companies_page.h"
 #include "modules/crm/companies/company_detail_page.h"
 #include "modules/crm/contacts/contact_detail_page.h"

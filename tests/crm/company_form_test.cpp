@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/form_kit.h"
+#include "core/kit/form_kit.h"
 #include "modules/crm/companies/company_form.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/company_detail_page.h"
 #include "modules/crm/contacts/contact_detail_page.h"

@@ -1,9 +1,9 @@
 #include "crm_test_fixture.h"
 #include "support/round_trip.h"
 
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contacts_page.h"
 #include "support/client_wait.h"

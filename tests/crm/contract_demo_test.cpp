@@ -1,9 +1,9 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
 #include "modules/crm/sales/contracts/contracts_page.h"
 #include "modules/crm/sales/expenses/expenses_page.h"

@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

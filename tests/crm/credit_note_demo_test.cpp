@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/credit_notes/credit_notes_page.h"
 #include "support/demo_rights.h"

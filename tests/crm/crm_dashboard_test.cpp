@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 #include "support/round_trip.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
 #include "support/client_wait.h"
 #include "support/fixture_store.h"

@@ -10,8 +10,8 @@
 //
 // The server answers every request with `crmAnyAnswer()`, which fits every result form.
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"

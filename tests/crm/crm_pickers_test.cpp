@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/form_guards.h"
+#include "core/frames/form_guards.h"
 #include "modules/crm/crm_pickers.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"

@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/records/crm_progress_bar.h"
 #include "modules/crm/reports/crm_reports_page.h"
 #include "modules/crm/reports/report_parts.h"

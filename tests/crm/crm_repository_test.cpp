@@ -1,7 +1,7 @@
 #include "crm_endpoint_table.h"
 
-#include "core/i18n.h"
-#include "core/malformed.h"
+#include "core/base/i18n.h"
+#include "core/base/malformed.h"
 
 using namespace Qt::StringLiterals;
 using namespace crmtest;

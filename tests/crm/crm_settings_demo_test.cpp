@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/file_save.h"
-#include "core/notices.h"
+#include "core/base/file_save.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/exports/exports_page.h"
 #include "modules/crm/notifications/notifications_page.h"
 #include "modules/crm/settings/crm_settings_page.h"

@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/settings/crm_settings_page.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

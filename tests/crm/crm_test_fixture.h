@@ -3,11 +3,11 @@
 // What the CRM page and dialog tests share: a repository over the test server, a window to
 // open things in, and the outcome of a dialog task run to its end.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/records/record_form_end.h"
 #include "modules/crm/sales/document_form_end.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/notifications/contact_search_field.h"
 #include "modules/crm/notifications/notifications_page.h"
 #include "support/client_wait.h"

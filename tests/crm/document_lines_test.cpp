@@ -1,4 +1,4 @@
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/sales/document_lines.h"
 #include "modules/crm/sales/number_field.h"
 #include "support/widget_driver.h"

@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/sales/estimate_form.h"
 #include "modules/crm/sales/sales_format.h"
 #include "support/held_clock.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/sales/estimates_page.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/file_save.h"
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/base/file_save.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/exports/exports_page.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"

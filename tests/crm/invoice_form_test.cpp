@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/form_guards.h"
-#include "core/notices.h"
+#include "core/desktop/notices.h"
+#include "core/frames/form_guards.h"
 #include "modules/crm/sales/invoice_form.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"

@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 #include "support/round_trip.h"
 
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/sales/invoices_page.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"

@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/web_badge.h"
-#include "core/web_button.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"

@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/choice_chip.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/notices.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/web_badge.h"
 #include "modules/crm/leads/lead_form.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

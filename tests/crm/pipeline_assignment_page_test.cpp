@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
 #include "modules/crm/pipeline/rules/assignment_rule_form.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "support/notice_probe.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/app_theme.h"
-#include "core/elided_label.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/elided_label.h"
 #include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/pipeline_bars.h"
 

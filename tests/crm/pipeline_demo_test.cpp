@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"

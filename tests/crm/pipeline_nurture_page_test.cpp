@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/pipeline/nurture/nurture_campaign_form.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
 #include "support/notice_probe.h"

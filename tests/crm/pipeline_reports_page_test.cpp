@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 
-#include "core/file_save.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/base/file_save.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
 #include "modules/crm/pipeline/pipeline_bars.h"
 #include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 #include "support/notice_probe.h"

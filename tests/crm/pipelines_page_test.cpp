@@ -1,8 +1,8 @@
 #include "crm_test_fixture.h"
 #include "support/round_trip.h"
 
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
 #include "modules/crm/pipeline/pipeline_forms.h"
 #include "modules/crm/pipeline/pipeline_parts.h"
 #include "modules/crm/pipeline/pipelines_page.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/goals/goals_page.h"
 #include "modules/crm/projects/project_detail_page.h"
 #include "modules/crm/projects/projects_page.h"

@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/notices.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
 #include "modules/crm/projects/project_detail_page.h"
 #include "modules/crm/records/crm_progress_bar.h"
 #include "support/notice_probe.h"

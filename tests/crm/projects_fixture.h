@@ -5,8 +5,8 @@
 
 #include "crm_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"

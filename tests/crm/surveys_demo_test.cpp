@@ -1,7 +1,7 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/reports/crm_reports_page.h"
 #include "modules/crm/reports/report_parts.h"
 #include "modules/crm/surveys/survey_answer_list.h"

@@ -1,6 +1,6 @@
 #include "crm_test_fixture.h"
 
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
 #include "modules/crm/records/crm_progress_bar.h"
 #include "modules/crm/surveys/survey_answer_list.h"
 #include "modules/crm/surveys/survey_results_page.h"

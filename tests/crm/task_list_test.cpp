@@ -1,9 +1,9 @@
 #include "crm_test_fixture.h"
 #include "support/round_trip.h"
 
-#include "core/choice_chip.h"
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/tasks/tasks_page.h"
 #include "support/client_wait.h"
 #include "support/demo_rights.h"

@@ -1,11 +1,11 @@
 // The home dashboard against the test server: what it draws from an answer, its hotel scope,
 // errors, refresh, and answers that come after the page closed.
 
-#include "core/api_client.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/page_header.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/kit/page_header.h"
 #include "modules/dashboard/dashboard_repository.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "support/client_wait.h"

@@ -2,7 +2,7 @@
 // with each day's values and marks taken from the written day of the same weekday; a search
 // that no file answers keeps the rows of the list that it finds.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "support/demo_answers.h"
 #include "support/fixture_store.h"
 

@@ -2,8 +2,8 @@
 // its own answers say too, and the writes a page reads the answer of answer as that server.
 // Each answer is asked as the console asks it, through the demo's own answering.
 
-#include "core/clock.h"
-#include "core/json_utils.h"
+#include "core/base/clock.h"
+#include "core/base/json_utils.h"
 #include "support/demo_answers.h"
 #include "support/fixture_store.h"
 

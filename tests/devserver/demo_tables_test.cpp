@@ -1,8 +1,8 @@
 // The demo's menu against the console's route table, and its English table against the
 // front-desk keys it must carry.
 
-#include "core/json_utils.h"
-#include "core/menu.h"
+#include "core/base/json_utils.h"
+#include "core/kit/menu.h"
 #include "shell/route_table.h"
 #include "support/fixture_store.h"
 

@@ -1,6 +1,6 @@
 // The demo's fixture lookup: variants, number folders, envelopes, and paths that try to escape.
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 #include "support/fixture_store.h"
 #include "support/test_server.h"
 

@@ -1,6 +1,6 @@
 #include "doc_test_fixture.h"
 
-#include "core/strict_json.h"
+#include "core/base/strict_json.h"
 #include "support/json_text.h"
 #include "support/task_wait.h"
 

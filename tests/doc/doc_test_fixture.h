@@ -3,10 +3,10 @@
 // What the documentation tests share: a repository over the test server and a window to open
 // the documentation page in.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/lazy_tabs.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/frames/lazy_tabs.h"
 #include "modules/doc/doc_page.h"
 #include "modules/doc/doc_repository.h"
 #include "support/test_server.h"

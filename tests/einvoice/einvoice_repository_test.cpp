@@ -1,6 +1,6 @@
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/strict_json.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/strict_json.h"
 #include "modules/einvoice/einvoice_repository.h"
 #include "support/test_server.h"
 

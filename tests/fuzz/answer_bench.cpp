@@ -1,7 +1,7 @@
 #include "answer_bench.h"
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "support/fixture_store.h"
 #include "support/test_server.h"
 #include "tenant/tenant_repository.h"

@@ -1,6 +1,6 @@
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <algorithm>
 #include <cstring>

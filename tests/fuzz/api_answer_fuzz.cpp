@@ -1,6 +1,6 @@
 // Arbitrary bodies, content types and statuses through the reading of the server's answers:
 // every outcome is the envelope's data or an ApiException with a message to show.
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 
 #include <cstdint>
 #include <cstdlib>

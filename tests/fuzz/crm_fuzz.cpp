@@ -2,7 +2,7 @@
 // sales lists with their lookups, the document forms' lines and totals, and the pipeline board.
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"

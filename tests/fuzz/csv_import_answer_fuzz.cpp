@@ -1,6 +1,6 @@
 // Arbitrary JSON through the reading of a CSV import's answer: its message, the refused rows
 // and whether anything changed.
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/data/pms_csv_import_answer.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // refuses or ends in a blank or a dot. Letters of every language and blanks stay.
 #include "answer_bench.h"
 
-#include "core/api_client.h"
-#include "core/file_save.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/file_save.h"
+#include "core/base/json_utils.h"
 #include "support/test_server.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Arbitrary JSON lists through the feed's event reading and the texts a person reads for them.
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "notifications/app_event.h"
 #include "notifications/event_description.h"
 

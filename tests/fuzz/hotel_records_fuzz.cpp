@@ -1,8 +1,8 @@
 // Arbitrary JSON through the hotel records (calendar, booking list, form lookups, paged rows,
 // status results) and the calendar's geometry over every bar it would draw. Aborts on a bar
 // that is not finite or a booking page with more rows than a page holds.
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/pms_records.h"
 

@@ -1,6 +1,6 @@
 // The fuzz build's AppI18n: the language code the formatters read, without the downloads (and
 // the network code) of the real one.
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 AppI18n &AppI18n::instance()
 {

@@ -1,7 +1,7 @@
 // Arbitrary bytes through the JSON reader, the coercions, our JSON writer and the text readers.
 // Aborts when what we write does not read back as the value it came from.
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 #include <cmath>
 #include <cstdint>

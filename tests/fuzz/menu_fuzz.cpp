@@ -1,7 +1,7 @@
 // Arbitrary JSON through the menu tree's reading: a tree or MalformedAnswer, nothing else.
-#include "core/json_utils.h"
-#include "core/malformed.h"
-#include "core/menu.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/kit/menu.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // and form, and the stock pages' quantities.
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"

@@ -1,7 +1,7 @@
 // Arbitrary bytes as the fallback store file: read as a map or as nothing, and a text written
 // into the map reads back the same after the file is written and read again.
 #include "auth/store_file.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // tab of the settings page reads and draws it.
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/settings/settings_page.h"
 #include "modules/settings/settings_repository.h"
 #include "tenant/tenant_repository.h"

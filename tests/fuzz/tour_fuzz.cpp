@@ -3,8 +3,8 @@
 // list, the detail with each of its tabs, the costing and the manifest.
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/tour/bookings/tour_booking_form.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/operations/operation_costing_tab.h"

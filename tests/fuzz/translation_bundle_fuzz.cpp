@@ -1,7 +1,7 @@
 // Arbitrary JSON through the translation table's reading, and its texts through the filling of
 // placeholders: a table or nothing, and every text filled without fault.
-#include "core/i18n_bundle.h"
-#include "core/json_utils.h"
+#include "core/base/i18n_bundle.h"
+#include "core/base/json_utils.h"
 
 #include <cstdint>
 #include <cstdlib>

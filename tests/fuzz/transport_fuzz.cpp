@@ -3,8 +3,8 @@
 // editing a row, with the body a save would send.
 #include "answer_bench.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
 #include "modules/transport/bookings/bookings_page.h"

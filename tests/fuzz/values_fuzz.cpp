@@ -1,6 +1,6 @@
 // Arbitrary text through the readers of typed values: money, colours and dates.
-#include "core/color_utils.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/color_utils.h"
 
 #include <QDate>
 #include <cmath>

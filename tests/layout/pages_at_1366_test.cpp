@@ -4,13 +4,13 @@
 //
 // PALORA_LAYOUT_SHOTS=<folder> also saves a picture of each page there.
 
-#include "core/app_theme.h"
-#include "core/desktop_window.h"
-#include "core/elided_label.h"
-#include "core/form_header.h"
-#include "core/page_header.h"
-#include "core/web_badge.h"
-#include "core/web_table.h"
+#include "core/desktop/desktop_window.h"
+#include "core/frames/form_header.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/elided_label.h"
+#include "core/kit/page_header.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_table.h"
 #include "support/demo_console.h"
 
 #include <QAbstractButton>

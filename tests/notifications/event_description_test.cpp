@@ -1,7 +1,7 @@
 // What each feed event reads as: icon, title and subtitle, in Vietnamese and translated.
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 #include "notifications/app_event.h"
 #include "notifications/event_description.h"
 #include "support/json_text.h"

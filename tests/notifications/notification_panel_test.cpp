@@ -2,11 +2,11 @@
 // for one and for all, events arriving while it is open, the sheet chosen by the window's
 // width, and the booking it opens over itself (which can push pages of its own).
 
-#include "core/api_client.h"
-#include "core/back_press.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/back_press.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/pms_repository.h"
 #include "notifications/booking_overlay.h"

@@ -1,8 +1,8 @@
 // The notification feed against the test server: the first poll and the following ones, the
 // 200-event limit, read marks here and on the server, failed polls, and the timer.
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "notifications/notifications_feed.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"

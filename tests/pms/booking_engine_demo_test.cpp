@@ -1,6 +1,6 @@
 #include "booking_engine_fixture.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/engine/translations_page.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"

@@ -2,10 +2,10 @@
 
 // A booking engine page against the test server, with the answers its tests share.
 
-#include "core/api_client.h"
-#include "core/confirm_dialog.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/check_row.h"
 #include "modules/pms/pms_repository.h"

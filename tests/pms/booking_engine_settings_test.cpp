@@ -1,6 +1,6 @@
 #include "booking_engine_fixture.h"
-#include "core/form_kit.h"
-#include "core/web_button.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "support/url_sink.h"
 
 #include <QComboBox>

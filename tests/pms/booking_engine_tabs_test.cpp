@@ -1,8 +1,8 @@
 #include "booking_engine_fixture.h"
-#include "core/save_dialog.h"
-#include "core/web_button.h"
-#include "core/web_card.h"
-#include "core/web_table.h"
+#include "core/frames/save_dialog.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_card.h"
+#include "core/kit/web_table.h"
 
 namespace {
 

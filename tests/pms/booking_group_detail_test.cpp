@@ -1,14 +1,14 @@
 // The group detail page against the test server: what it shows, who sees which action, and
 // the operations with their questions, notices, reloads and the one busy flag.
 
-#include "core/api_client.h"
-#include "core/confirm_dialog.h"
-#include "core/file_save.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/file_save.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/groups/booking_group_add_rooms_dialog.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/groups/booking_group_link_dialog.h"

@@ -1,7 +1,7 @@
 // The three dialogs of the group page: the lines of rooms to add, the bookings to link and the
 // group's price table, driven as a person would.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/groups/booking_group_add_rooms_dialog.h"
 #include "modules/pms/groups/booking_group_link_dialog.h"
 #include "modules/pms/groups/booking_group_pricing_dialog.h"

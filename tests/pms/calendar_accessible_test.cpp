@@ -2,7 +2,7 @@
 // keyboard's cell as its focused child, and no child outliving the rows it was made from.
 
 #include "calendar_test_desk.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/pms_ui.h"
 #include "support/test_server.h"

@@ -1,7 +1,7 @@
 // The room calendar's arithmetic: bar rectangles, day width, colours, date ranges (also across
 // a daylight-saving change), occupancy bands and the bar menu's entries.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/calendar/calendar_bar_menu.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 

@@ -3,9 +3,9 @@
 // What the room calendar's tests share: a small calendar answer (four rooms on one floor, one
 // bar on room 101) and the page opened against the test server.
 
-#include "core/api_client.h"
-#include "core/event_counter.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/event_counter.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/pms_repository.h"

@@ -1,6 +1,6 @@
 // The room transfer dialog: its two groups, the search, and what may be chosen.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/calendar/calendar_transfer_dialog.h"
 
 #include <QLabel>

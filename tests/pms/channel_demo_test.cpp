@@ -1,7 +1,7 @@
 // The channel manager over the demo's own data files, end to end with its three dialogs.
 
 #include "channel_test_desk.h"
-#include "core/choice_chip.h"
+#include "core/kit/choice_chip.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>

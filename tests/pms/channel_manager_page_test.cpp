@@ -2,7 +2,7 @@
 // provider actions with their notices and reloads, the Channex property list and the API log.
 
 #include "channel_test_desk.h"
-#include "core/web_badge.h"
+#include "core/kit/web_badge.h"
 #include "support/client_wait.h"
 #include "support/url_sink.h"
 

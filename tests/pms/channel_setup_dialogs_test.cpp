@@ -3,8 +3,8 @@
 // property list, and the answers the dialogs give however they close.
 
 #include "channel_test_desk.h"
-#include "core/choice_chip.h"
-#include "core/web_badge.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/web_badge.h"
 #include "support/url_sink.h"
 
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // The channel manager tests' desk: the page or a dialog over the test server, and the lookups
 // a person's eyes stand in for.
 
-#include "core/api_client.h"
-#include "core/confirm_dialog.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/channels/channel_setup.h"
 #include "modules/pms/pms_repository.h"

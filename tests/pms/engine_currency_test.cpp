@@ -1,7 +1,7 @@
 #include "engine_tab_desk.h"
 
-#include "core/choice_chip.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/kit/choice_chip.h"
 #include "modules/pms/engine/booking_currency_tab.h"
 #include "support/client_wait.h"
 

@@ -2,7 +2,7 @@
 // dead end: the message shows with "Thử lại", which loads again, and the page comes back.
 #include "booking_engine_fixture.h"
 
-#include "core/web_button.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/engine/booking_currency_tab.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/promotions_tab.h"

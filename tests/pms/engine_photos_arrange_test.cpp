@@ -1,8 +1,8 @@
 #include "engine_photos_fixture.h"
 
-#include "core/action_runner.h"
-#include "core/i18n.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/frames/action_runner.h"
+#include "core/kit/web_table.h"
 
 #include <QScrollArea>
 

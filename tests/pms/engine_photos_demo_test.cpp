@@ -1,7 +1,7 @@
 #include "engine_photos_fixture.h"
 
-#include "core/i18n.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/roomtypes/room_type_content_page.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"

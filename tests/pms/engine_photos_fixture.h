@@ -4,10 +4,10 @@
 // pictures the server hands out.
 
 #include "booking_engine_fixture.h"
-#include "core/choice_chip.h"
-#include "core/file_pick.h"
-#include "core/remote_image.h"
-#include "core/web_button.h"
+#include "core/desktop/file_pick.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/remote_image.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/engine/photo_drag_list.h"

@@ -1,8 +1,8 @@
 #include "engine_tab_desk.h"
 
-#include "core/choice_chip.h"
-#include "core/i18n.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/engine/booking_currency_tab.h"
 #include "modules/pms/engine/promotions_tab.h"
 #include "support/fixture_store.h"

@@ -3,8 +3,8 @@
 // One hosted tab of the booking engine page (promotions, currency) against the test server.
 
 #include "booking_engine_fixture.h"
-#include "core/web_button.h"
-#include "core/web_card.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_card.h"
 #include "modules/pms/engine/engine_dialog.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "property_test_window.h"
 
-#include "core/web_button.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/pms_dates.h"
 

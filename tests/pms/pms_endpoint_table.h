@@ -15,9 +15,9 @@
 //
 //   answerRow("forecast without days", PMS_ANSWER(pricingForecast(3)), "{}", "<malformed>");
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/pms/pms_repository.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"

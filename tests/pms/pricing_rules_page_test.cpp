@@ -2,7 +2,7 @@
 // the rules table's texts, hand runs, the writes and their busy flag, the log filter, stale
 // loads, the bulk apply and the forecast page.
 
-#include "core/web_badge.h"
+#include "core/kit/web_badge.h"
 #include "pricing_test_desk.h"
 #include "support/client_wait.h"
 

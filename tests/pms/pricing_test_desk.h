@@ -3,14 +3,14 @@
 // The pricing tests' window: the rules page as the first page of a page stack over the test
 // server, forms and the forecast pushed over it as the page pushes them.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/confirm_dialog.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pricing/pricing_forecast_page.h"
 #include "modules/pms/pricing/pricing_rule_form_page.h"

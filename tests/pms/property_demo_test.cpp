@@ -1,8 +1,8 @@
 // The demo's hotel property data, as the property pages read it.
 
 #include "auth/token_storage.h"
-#include "core/key_value_store.h"
-#include "core/web_table.h"
+#include "core/base/key_value_store.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/roomtypes/room_types_page.h"

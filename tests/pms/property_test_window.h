@@ -4,12 +4,12 @@
 // the first page, forms pushed over it as the list itself pushes them, and what a person does
 // with the controls.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/pms_repository.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"

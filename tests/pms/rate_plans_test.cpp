@@ -2,10 +2,10 @@
 // the editor's fields and room types, what a save sends, the checks that keep the editor open,
 // and deleting a plan.
 
-#include "core/notices.h"
-#include "core/save_dialog.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/frames/save_dialog.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "rates_test_grid.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

@@ -1,5 +1,5 @@
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 #include "modules/pms/rates_data.h"
 
 #include <QTest>

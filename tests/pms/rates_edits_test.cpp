@@ -1,8 +1,8 @@
 // Cell edits, saving and the push of the rates page against the test server: how typed
 // values and toggles become pending edits, what a save sends and keeps, and the push.
 
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
 #include "rates_test_grid.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"

@@ -1,7 +1,7 @@
 // The rates page against the test server: what each load asks for, the question before a
 // change of selection discards edits, date ranges, overtaken loads and malformed answers.
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "rates_test_grid.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"

@@ -3,7 +3,7 @@
 // Grid answers of the rates tests: three room types ("Deluxe (DLX)" with two plans,
 // "Superior (SUP)", "Suite (FAM)") and rows given per test.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <QDate>
 #include <QList>
@@ -77,8 +77,8 @@ inline boost::json::object answer(const char *item, boost::json::array headers,
 
 } // namespace ratestest
 
-#include "core/api_client.h"
-#include "core/confirm_dialog.h"
+#include "core/base/api_client.h"
+#include "core/frames/confirm_dialog.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/rates/rates_grid.h"
 #include "modules/pms/rates/rates_page.h"

@@ -2,8 +2,8 @@
 // which cells an apply touches and with what value, the operators on rates, apply and save,
 // and the recalculation's preview and write.
 
-#include "core/notices.h"
-#include "core/web_button.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/rates/rates_bulk.h"
 #include "rates_test_grid.h"
 #include "support/client_wait.h"

@@ -1,5 +1,5 @@
-#include "core/file_save.h"
-#include "core/web_table.h"
+#include "core/base/file_save.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/reports/report_charts.h"
 #include "modules/pms/reports/report_parts.h"
 #include "modules/pms/reports/reports_page.h"

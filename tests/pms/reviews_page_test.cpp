@@ -1,5 +1,5 @@
-#include "core/web_badge.h"
-#include "core/web_table.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "reports_test_window.h"
 #include "support/client_wait.h"

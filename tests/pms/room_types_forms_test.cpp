@@ -1,4 +1,4 @@
-#include "core/form_guards.h"
+#include "core/frames/form_guards.h"
 #include "modules/pms/roomtypes/room_form_page.h"
 #include "modules/pms/roomtypes/room_labels.h"
 #include "modules/pms/roomtypes/room_type_form_page.h"

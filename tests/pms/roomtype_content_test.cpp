@@ -1,7 +1,7 @@
 #include "engine_photos_fixture.h"
 
-#include "core/i18n.h"
-#include "core/web_badge.h"
+#include "core/base/i18n.h"
+#include "core/kit/web_badge.h"
 #include "modules/pms/roomtypes/room_type_content_page.h"
 
 #include <QTabWidget>

@@ -1,5 +1,5 @@
-#include "core/form_guards.h"
-#include "core/web_table.h"
+#include "core/frames/form_guards.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/services/service_catalog_page.h"
 #include "property_test_window.h"
 

@@ -7,7 +7,7 @@
 #include "support/type_keys.h"
 #include "support/widget_driver.h"
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 
 #include "dialog_rows.h"
 
-#include "core/async.h"
-#include "core/dialog_wait.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_wait.h"
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/doc/doc_page.h"

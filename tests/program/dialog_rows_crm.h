@@ -5,7 +5,7 @@
 #include "dialog_rows.h"
 #include "write_rows_crm.h"
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 #include "modules/crm/activities/activity_form.h"
 #include "modules/crm/companies/company_form.h"
 #include "modules/crm/contacts/contact_form.h"

@@ -4,7 +4,7 @@
 
 #include "dialog_rows.h"
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
 #include "modules/pms/bookings/booking_detail_page.h"

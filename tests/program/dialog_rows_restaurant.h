@@ -5,7 +5,7 @@
 #include "dialog_rows.h"
 #include "write_rows_restaurant.h"
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bill_dialogs.h"
 #include "modules/restaurant/dayclose/day_close_page.h"

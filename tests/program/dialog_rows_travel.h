@@ -4,8 +4,8 @@
 
 #include "dialog_rows.h"
 
-#include "core/file_pick.h"
-#include "core/owned_dialog.h"
+#include "core/desktop/file_pick.h"
+#include "core/frames/owned_dialog.h"
 #include "modules/tour/agents/agent_form.h"
 #include "modules/tour/agents/agent_ledger_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"

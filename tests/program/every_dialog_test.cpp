@@ -13,8 +13,8 @@
 
 #include "dialog_table.h"
 
-#include "core/form_guards.h"
-#include "core/saving_dialog.h"
+#include "core/frames/form_guards.h"
+#include "core/frames/saving_dialog.h"
 #include "support/client_wait.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 
 #include "write_rows_pms.h"
 
-#include "core/form_page.h"
+#include "core/frames/form_page.h"
 #include "support/fixture_store.h"
 #include "support/type_keys.h"
 

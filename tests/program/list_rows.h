@@ -3,7 +3,7 @@
 // The list table (list_pages_test): every list page of the program, with the answer shape of
 // its list, its table and, for a paged list whose rows can be deleted, its pager and delete.
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <QList>
 #include <QString>

@@ -9,9 +9,9 @@
 
 #include "write_table.h"
 
-#include "core/api_failures.h"
-#include "core/check_failures.h"
-#include "core/form_page.h"
+#include "core/base/api_failures.h"
+#include "core/base/check_failures.h"
+#include "core/frames/form_page.h"
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
 

@@ -3,11 +3,11 @@
 // What the whole-program tables share: every module's repository over one test server, a
 // window of 1366 × 768 with a page stack, and the requests that write (anything but GET).
 
-#include "core/action_runner.h"
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/action_runner.h"
 #include "lost_answer.h"
 #include "shell/session_repositories.h"
 #include "support/test_server.h"

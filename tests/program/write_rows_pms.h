@@ -26,11 +26,11 @@
 #include "modules/pms/services/service_catalog_page.h"
 
 #include "auth/token_storage.h"
-#include "core/action_runner.h"
-#include "core/clock.h"
-#include "core/event_counter.h"
-#include "core/file_pick.h"
-#include "core/key_value_store.h"
+#include "core/base/clock.h"
+#include "core/base/event_counter.h"
+#include "core/base/key_value_store.h"
+#include "core/desktop/file_pick.h"
+#include "core/frames/action_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 
 #include "write_rows.h"
 
-#include "core/clock.h"
-#include "core/dialog_wait.h"
+#include "core/base/clock.h"
+#include "core/frames/dialog_wait.h"
 #include "modules/restaurant/menu/item_options_dialog.h"
 #include "modules/restaurant/menu/menu_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"

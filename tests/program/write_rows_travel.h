@@ -4,8 +4,8 @@
 
 #include "write_rows.h"
 
-#include "core/file_pick.h"
-#include "core/owned_dialog.h"
+#include "core/desktop/file_pick.h"
+#include "core/frames/owned_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/branding/settings_page.h"

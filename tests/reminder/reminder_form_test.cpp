@@ -1,8 +1,8 @@
 #include "reminder_test_fixture.h"
 
-#include "core/choice_chip.h"
-#include "core/form_kit.h"
-#include "core/lazy_tabs.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/form_kit.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 

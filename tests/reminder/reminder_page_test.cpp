@@ -1,6 +1,6 @@
 #include "reminder_test_fixture.h"
 
-#include "core/lazy_tabs.h"
+#include "core/frames/lazy_tabs.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 

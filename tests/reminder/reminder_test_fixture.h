@@ -3,10 +3,10 @@
 // What the reminder tests share: a repository over the test server and a window to open the
 // reminder page in.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/reminder/reminder_repository.h"
 #include "support/test_server.h"

@@ -3,11 +3,11 @@
 // The window, server and repository the bill, shift and day close page tests drive: a page
 // is pushed over an empty first page, and controls are found on screen, dialogs included.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/navigation.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/kit/web_table.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"

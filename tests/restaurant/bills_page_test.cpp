@@ -1,6 +1,6 @@
 #include "bills_fixture.h"
-#include "core/notices.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_table.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "support/client_wait.h"

@@ -1,5 +1,5 @@
 #include "bills_fixture.h"
-#include "core/web_badge.h"
+#include "core/kit/web_badge.h"
 #include "modules/restaurant/menu/menu_page.h"
 #include "support/client_wait.h"
 #include "support/demo_rights.h"

@@ -1,6 +1,6 @@
 #include "bills_fixture.h"
-#include "core/web_badge.h"
-#include "core/web_card.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_card.h"
 #include "modules/restaurant/menu/menu_page.h"
 #include "support/client_wait.h"
 #include "support/demo_rights.h"

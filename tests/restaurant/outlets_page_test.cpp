@@ -1,5 +1,5 @@
 #include "bills_fixture.h"
-#include "core/web_button.h"
+#include "core/kit/web_button.h"
 #include "modules/restaurant/setup/outlet_form.h"
 #include "modules/restaurant/setup/outlets_page.h"
 #include "support/client_wait.h"

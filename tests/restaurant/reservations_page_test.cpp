@@ -1,6 +1,6 @@
 #include "bills_fixture.h"
-#include "core/notices.h"
-#include "core/web_badge.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_badge.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "support/client_wait.h"
 #include "support/held_clock.h"

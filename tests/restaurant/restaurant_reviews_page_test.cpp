@@ -1,5 +1,5 @@
 #include "bills_fixture.h"
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 #include "modules/restaurant/reviews/review_parts.h"
 #include "modules/restaurant/reviews/reviews_page.h"
 #include "support/client_wait.h"

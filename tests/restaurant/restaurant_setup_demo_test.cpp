@@ -1,5 +1,5 @@
 #include "bills_fixture.h"
-#include "core/web_card.h"
+#include "core/kit/web_card.h"
 #include "modules/restaurant/dashboard/dashboard_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/setup/outlets_page.h"

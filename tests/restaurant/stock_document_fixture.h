@@ -4,7 +4,7 @@
 // form data, and the controls the tests reach.
 
 #include "bills_fixture.h"
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/restaurant/stock/documents/inventory_documents_page.h"
 #include "support/notice_probe.h"
 

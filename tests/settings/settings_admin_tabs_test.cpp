@@ -1,8 +1,8 @@
 #include "settings_test_fixture.h"
 
-#include "core/notices.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/desktop/notices.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

@@ -2,10 +2,10 @@
 
 // What the settings tests share: a repository over the test server, and the page in a window.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/lazy_tabs.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/frames/lazy_tabs.h"
 #include "modules/settings/settings_page.h"
 #include "modules/settings/settings_repository.h"
 #include "support/test_server.h"

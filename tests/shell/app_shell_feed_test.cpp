@@ -3,8 +3,8 @@
 
 #include "shell_session.h"
 
-#include "core/autostart_service.h"
-#include "core/desktop_shell.h"
+#include "core/desktop/autostart_service.h"
+#include "core/desktop/desktop_shell.h"
 #include "shell/session_repositories.h"
 #include "support/notice_probe.h"
 #include "support/notice_timing.h"

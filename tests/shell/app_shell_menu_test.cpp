@@ -1,8 +1,8 @@
 // The menu walks of the main window on one small tree: by route key, by node, by key path,
 // and the quick bar's entries.
 
-#include "core/json_utils.h"
-#include "core/menu.h"
+#include "core/base/json_utils.h"
+#include "core/kit/menu.h"
 #include "shell/app_shell.h"
 
 #include <QTest>

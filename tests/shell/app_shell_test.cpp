@@ -3,8 +3,8 @@
 
 #include "shell_session.h"
 
-#include "core/form_guards.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/frames/form_guards.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotel_picker.h"

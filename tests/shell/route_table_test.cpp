@@ -1,12 +1,12 @@
 // The route table: which page an entry opens, and the table's own consistency.
 
 #include "auth/token_storage.h"
-#include "core/api_client.h"
-#include "core/event_counter.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/lazy_tabs.h"
-#include "core/menu.h"
+#include "core/base/api_client.h"
+#include "core/base/event_counter.h"
+#include "core/base/json_utils.h"
+#include "core/base/key_value_store.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/kit/menu.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/ticket/ticket_page.h"

@@ -5,10 +5,10 @@
 // the frame built over them and shown.
 
 #include "auth/auth_repository.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/menu.h"
-#include "core/notices.h"
+#include "core/base/json_utils.h"
+#include "core/base/key_value_store.h"
+#include "core/desktop/notices.h"
+#include "core/kit/menu.h"
 #include "modules/pms/hotel_selection.h"
 #include "notifications/notifications_feed.h"
 #include "shell/app_shell.h"

@@ -1,8 +1,8 @@
 // The page of a menu entry the console does not have, and opening the entry's web address.
 
-#include "core/menu.h"
-#include "core/notices.h"
-#include "core/page_header.h"
+#include "core/desktop/notices.h"
+#include "core/kit/menu.h"
+#include "core/kit/page_header.h"
 #include "shell/web_link_page.h"
 #include "support/notice_probe.h"
 

@@ -7,7 +7,7 @@
 //   QTRY_VERIFY(noAnswerOut(api));
 //   QCOMPARE(page->outletId(), 3);
 
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

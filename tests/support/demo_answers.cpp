@@ -1,6 +1,6 @@
 #include "support/demo_answers.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "support/fixture_store.h"
 #include "support/http_request_parser.h"
 

@@ -6,7 +6,7 @@
 //   auto *page = new EstimatesPage(demoContext(), u"admin/crm/estimates"_s, repo);
 //   pms.setHotelId(demoDefaultHotel());
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "support/fixture_store.h"
 #include "tenant/module_context.h"
 

@@ -1,6 +1,6 @@
 #include "support/fixture_store.h"
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 #include "support/http_request_parser.h"
 
 #include <QDir>

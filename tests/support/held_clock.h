@@ -5,6 +5,6 @@
 // day even when they run over midnight. A test that needs another moment sets a FixedClock of
 // its own over it.
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 
 inline const FixedClock heldClock(QDateTime::currentDateTime());

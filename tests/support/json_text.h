@@ -5,7 +5,7 @@
 //   const json::value answer = parsed(R"({"bookings": [], "total": 0})");
 //   QCOMPARE(text(member(answer, "total")), u"0"_s);
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "support/notice_probe.h"
 #include "support/notice_timing.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 
 #include <QLabel>
 #include <QSignalSpy>

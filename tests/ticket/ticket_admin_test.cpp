@@ -1,6 +1,6 @@
 #include "ticket_test_fixture.h"
 
-#include "core/lazy_tabs.h"
+#include "core/frames/lazy_tabs.h"
 #include "support/drawn_caption.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

@@ -1,7 +1,7 @@
 #include "ticket_test_fixture.h"
 
-#include "core/lazy_tabs.h"
-#include "core/web_badge.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/kit/web_badge.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

@@ -3,9 +3,9 @@
 // What the support desk tests share: a repository over the test server and a window to open
 // the desk in.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
 #include "modules/ticket/ticket_repository.h"
 #include "support/client_wait.h"
 #include "support/round_trip.h"
@@ -41,7 +41,7 @@ struct TicketServer {
 
 } // namespace tickettest
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/ticket/ticket_page.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"

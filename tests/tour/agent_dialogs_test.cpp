@@ -1,7 +1,7 @@
 #include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/agents/agents_page.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

@@ -1,6 +1,6 @@
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/tour_sales_parts.h"
 #include "support/json_text.h"

@@ -1,7 +1,7 @@
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
-#include "core/navigation.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/distribution/hub_page.h"
 #include "support/notice_probe.h"

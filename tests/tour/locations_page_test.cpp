@@ -1,6 +1,6 @@
 #include "tour_list_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/places/locations_page.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"

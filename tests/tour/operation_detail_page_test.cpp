@@ -1,6 +1,6 @@
 #include "operations_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

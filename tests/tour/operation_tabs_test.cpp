@@ -1,8 +1,8 @@
 #include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
-#include "core/web_card.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_card.h"
 #include "modules/tour/operations/operation_assign_tab.h"
 #include "modules/tour/operations/operation_costing_tab.h"
 #include "modules/tour/operations/operation_manifest_tab.h"

@@ -1,6 +1,6 @@
 #include "operations_fixture.h"
 
-#include "core/web_card.h"
+#include "core/kit/web_card.h"
 #include "modules/tour/operations/operation_detail_page.h"
 #include "modules/tour/operations/operations_page.h"
 #include "modules/tour/resources/resources_page.h"

@@ -4,7 +4,7 @@
 
 #include "tour_sales_fixture.h"
 
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
 
 namespace tourtest {
 

@@ -3,7 +3,7 @@
 #include "support/round_trip.h"
 #include "tour_list_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"
 #include "modules/tour/operations/operations_page.h"
 #include "modules/tour/resources/resources_page.h"

@@ -1,6 +1,6 @@
 #include "tour_sales_fixture.h"
 
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"

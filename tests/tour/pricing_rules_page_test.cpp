@@ -1,7 +1,7 @@
 #include "tour_sales_fixture.h"
 
-#include "core/app_theme.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
 #include "support/json_text.h"
 

@@ -1,7 +1,7 @@
 #include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/reconciliation/reconciliation_page.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
 #include "support/json_text.h"

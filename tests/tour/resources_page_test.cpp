@@ -1,6 +1,6 @@
 #include "tour_sales_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/resources/resource_list.h"
 #include "modules/tour/resources/resources_page.h"
 #include "support/json_text.h"

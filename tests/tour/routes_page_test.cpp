@@ -1,6 +1,6 @@
 #include "tour_list_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/places/routes_page.h"
 
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 #include "support/round_trip.h"
 #include "tour_sales_fixture.h"
 
-#include "core/choice_chip.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/choice_chip.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
 #include "modules/tour/schedules/schedules_page.h"
 #include "support/json_text.h"

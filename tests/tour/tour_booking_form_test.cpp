@@ -1,6 +1,6 @@
 #include "tour_bookings_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/bookings/tour_booking_form.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"

@@ -4,7 +4,7 @@
 
 #include "tour_test_fixture.h"
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "support/widget_driver.h"
 

@@ -1,6 +1,6 @@
 #include "tour_media_fixture.h"
 
-#include "core/elided_label.h"
+#include "core/kit/elided_label.h"
 #include "modules/tour/branding/settings_page.h"
 #include "support/json_text.h"
 

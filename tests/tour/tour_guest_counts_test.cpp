@@ -4,7 +4,7 @@
 #include "tour_bookings_fixture.h"
 #include "tour_sales_fixture.h"
 
-#include "core/web_card.h"
+#include "core/kit/web_card.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "tour_test_fixture.h"
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"

@@ -3,8 +3,8 @@
 // A tour page of the dashboard, reports, branding or media kind in a window over the test
 // server, with a signed-in token, so that image requests can be checked for carrying none.
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/tour_repository.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"

@@ -1,7 +1,7 @@
 #include "tour_media_fixture.h"
 
-#include "core/app_theme.h"
-#include "core/server_image.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/server_image.h"
 #include "modules/tour/media/media_grid.h"
 #include "modules/tour/media/media_page.h"
 #include "support/json_text.h"

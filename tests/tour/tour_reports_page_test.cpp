@@ -1,7 +1,7 @@
 #include "support/round_trip.h"
 #include "tour_media_fixture.h"
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
 #include "support/client_wait.h"
 #include "support/held_clock.h"

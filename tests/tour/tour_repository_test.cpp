@@ -1,6 +1,6 @@
 #include "tour_test_fixture.h"
 
-#include "core/malformed.h"
+#include "core/base/malformed.h"
 #include "support/task_wait.h"
 
 #include <functional>

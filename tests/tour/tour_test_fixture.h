@@ -2,8 +2,8 @@
 
 // What the tour tests share: a repository over the test server, and a window holding a page.
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/tour_repository.h"
 #include "support/test_server.h"
 

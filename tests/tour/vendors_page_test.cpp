@@ -1,7 +1,7 @@
 #include "support/round_trip.h"
 #include "tour_list_fixture.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/vendors/vendors_page.h"
 #include "support/client_wait.h"
 #include "support/json_text.h"

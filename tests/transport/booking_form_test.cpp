@@ -3,7 +3,7 @@
 
 #include "transport_test_fixture.h"
 
-#include "core/owned_dialog.h"
+#include "core/frames/owned_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
 #include "modules/transport/transport_form_dialog.h"
 #include "support/json_text.h"

@@ -5,7 +5,7 @@
 
 #include "record_page_fixture.h"
 
-#include "core/notices.h"
+#include "core/desktop/notices.h"
 #include "modules/transport/pricelists/price_list_detail_page.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"

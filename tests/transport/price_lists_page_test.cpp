@@ -4,7 +4,7 @@
 
 #include "transport_test_fixture.h"
 
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "support/json_text.h"
 

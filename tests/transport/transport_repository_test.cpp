@@ -1,8 +1,8 @@
 // Every operation of TransportRepository against the test server: the request it sends (verb,
 // target with its query, body) and how the answer's data is read.
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 #include "modules/transport/transport_repository.h"
 #include "support/json_text.h"
 #include "support/task_wait.h"

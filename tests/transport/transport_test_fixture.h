@@ -3,10 +3,10 @@
 // What the transport page and dialog tests share: a repository over the test server, a shown
 // window to open things in, and the visible widgets a person would use.
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_table.h"
 #include "modules/transport/transport_repository.h"
 #include "support/client_wait.h"
 #include "support/round_trip.h"

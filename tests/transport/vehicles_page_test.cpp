@@ -3,7 +3,7 @@
 
 #include "transport_test_fixture.h"
 
-#include "core/web_badge.h"
+#include "core/kit/web_badge.h"
 #include "modules/transport/vehicles/vehicle_status.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "support/json_text.h"

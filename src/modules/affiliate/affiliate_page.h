@@ -5,7 +5,7 @@
 //
 //   new AffiliatePage(ctx, u"admin/affiliate/leads"_s, repos.affiliate, 1);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "modules/ai/ai_bubble_accessible.h"
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 #include "modules/ai/ai_bubble_list.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "modules/ai/ai_bubble_list.h"
 
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 #include "modules/ai/ai_bubble_accessible.h"
 
 #include <QPaintEvent>

@@ -4,7 +4,7 @@
 // messages of the conversation shown and the input row. A send waits for the server, then the
 // same conversation is loaded again with its end in view; one send runs at a time.
 
-#include "core/latest_load.h"
+#include "core/base/latest_load.h"
 #include "modules/ai/ai_ui.h"
 #include "tenant/module_context.h"
 

@@ -1,11 +1,11 @@
 #include "modules/ai/ai_dashboard_tab.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/lazy_tabs.h"
-#include "core/web_card.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_card.h"
 #include "modules/ai/ai_repository.h"
 
 #include <QBoxLayout>

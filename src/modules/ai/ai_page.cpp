@@ -1,8 +1,8 @@
 #include "modules/ai/ai_page.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/page_header.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/page_header.h"
 #include "modules/ai/ai_chat_tab.h"
 #include "modules/ai/ai_dashboard_tab.h"
 #include "modules/ai/ai_settings_tab.h"

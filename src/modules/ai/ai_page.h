@@ -7,7 +7,7 @@
 //
 //   new AiPage(ctx, u"admin/ai/chat"_s, repos.ai, 1);   // tabs 0..3; others are clamped
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -9,7 +9,7 @@
 //   co_await repo.sendMessage(12, u"Xin chào"_s);      // waits up to kSendLimit
 //
 // Failures: ApiException from ApiClient unchanged; an answer that is not an object raises
-// MalformedAnswer (core/malformed.h). The settings body may carry the typed API key: it is
+// MalformedAnswer (core/base/malformed.h). The settings body may carry the typed API key: it is
 // sent, never logged or kept here.
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "modules/ai/ai_ui.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/scroll_content.h"
-#include "core/web_badge.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/scroll_content.h"
+#include "core/kit/web_badge.h"
 
 #include <QBoxLayout>
 #include <QLabel>

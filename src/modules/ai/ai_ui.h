@@ -4,7 +4,7 @@
 // dashboard and the usage tab, centred messages, a tab's scrolling column and the tab interface
 // the page frame drives.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QColor>
 #include <QString>

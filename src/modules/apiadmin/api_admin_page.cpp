@@ -1,12 +1,12 @@
 #include "modules/apiadmin/api_admin_page.h"
 
-#include "core/action_runner.h"
-#include "core/api_client.h"
-#include "core/i18n.h"
-#include "core/lazy_tabs.h"
-#include "core/list_frame.h"
-#include "core/page_header.h"
-#include "core/plain_notice.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/frames/action_runner.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/page_header.h"
+#include "core/kit/plain_notice.h"
 #include "modules/apiadmin/api_admin_repository.h"
 
 #include <QVBoxLayout>

@@ -6,8 +6,8 @@
 //
 //   new ApiAdminPage(ctx, u"admin/api/tokens"_s, repos.apiAdmin, 1);
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QList>

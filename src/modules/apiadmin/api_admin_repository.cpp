@@ -1,8 +1,8 @@
 #include "modules/apiadmin/api_admin_repository.h"
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/strict_json.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/base/strict_json.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,8 +5,8 @@
 //
 //   new BackupPage(ctx, u"admin/backup/create"_s, repos.backup, 1);
 
-#include "core/async.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
 #include "tenant/module_context.h"
 
 #include <QString>

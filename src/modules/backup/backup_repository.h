@@ -6,7 +6,7 @@
 //   BackupRepository repo(auth.api());
 //   json::object d = co_await repo.dashboard();
 
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

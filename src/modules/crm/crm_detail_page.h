@@ -10,9 +10,9 @@
 //       void render() override { ... showBody(content); }
 //   };   // its constructor ends with start(load())
 
-#include "core/async.h"
-#include "core/latest_load.h"
-#include "core/navigation.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
+#include "core/desktop/navigation.h"
 #include "tenant/module_context.h"
 
 #include <QString>

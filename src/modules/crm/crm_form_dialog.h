@@ -9,7 +9,7 @@
 //   const DialogEnd end = co_await openCrmForm(new CompanyForm(repo, company, context));
 //   if (end.changedServer()) reload();   // also after a save that may have been done
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <boost/json/object.hpp>
 #include <functional>

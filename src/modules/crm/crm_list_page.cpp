@@ -1,10 +1,10 @@
 #include "modules/crm/crm_list_page.h"
 
-#include "core/app_theme.h"
-#include "core/icons.h"
-#include "core/list_frame.h"
-#include "core/page_header.h"
-#include "core/web_button.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/page_header.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
 
 #include <QAction>

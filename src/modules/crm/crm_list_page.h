@@ -10,7 +10,7 @@
 //       QWidget *buildTable(const CrmPage &page) override { ... }
 //   };   // its constructor ends with setUp(title, actions, filters) and reload()
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_repository.h"
 #include "tenant/module_context.h"
 

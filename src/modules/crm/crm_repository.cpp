@@ -1,9 +1,9 @@
 #include "modules/crm/crm_repository.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
-#include "core/strict_json.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/base/strict_json.h"
 
 using namespace Qt::StringLiterals;
 

@@ -14,8 +14,8 @@
 // answer of another shape than the operation's result fails with an ApiException carrying the
 // request-failed text.
 
-#include "core/api_client.h"
-#include "core/api_query.h"
+#include "core/base/api_client.h"
+#include "core/base/api_query.h"
 
 #include <QList>
 #include <QString>

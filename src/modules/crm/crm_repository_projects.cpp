@@ -1,6 +1,6 @@
 #include "modules/crm/crm_repository.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

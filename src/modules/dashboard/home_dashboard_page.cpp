@@ -1,11 +1,11 @@
 #include "modules/dashboard/home_dashboard_page.h"
 
-#include "core/answer_frame.h"
-#include "core/api_client.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/ui_kit.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/answer_frame.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/ui_kit.h"
 #include "modules/dashboard/dashboard_repository.h"
 
 #include <QBoxLayout>

@@ -9,7 +9,7 @@
 //
 //   new DocPage(ctx, u"admin/doc/guides"_s, repos.doc, 0);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "modules/doc/doc_repository.h"
 
-#include "core/api_client.h"
-#include "core/i18n.h"
-#include "core/strict_json.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/strict_json.h"
 
 using namespace Qt::StringLiterals;
 

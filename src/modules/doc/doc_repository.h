@@ -11,7 +11,7 @@
 //   co_await repo.saveArticle(body, 7);                         // PUT …/doc/articles/7
 //
 // Failures: ApiException from ApiClient unchanged; an answer of another shape than the
-// operation reads raises MalformedAnswer (core/malformed.h). A guide slug that is empty, "."
+// operation reads raises MalformedAnswer (core/base/malformed.h). A guide slug that is empty, "."
 // or ".." sends nothing and raises ApiException; any other slug goes as one encoded segment.
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "modules/doc/doc_ui.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/kit_label.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -7,9 +7,9 @@
 //
 //   new EinvoicePage(ctx, u"admin/einvoice/settings"_s, repos.einvoice, 1);
 
-#include "core/async.h"
-#include "core/file_pick.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 #include <QHash>

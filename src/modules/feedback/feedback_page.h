@@ -5,7 +5,7 @@
 //
 //   new FeedbackPage(u"admin/feedback"_s, repos.feedback);
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QColor>
 #include <QList>

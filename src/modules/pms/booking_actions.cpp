@@ -1,11 +1,11 @@
 #include "modules/pms/booking_actions.h"
 
-#include "core/api_client.h"
-#include "core/api_failures.h"
-#include "core/confirm_dialog.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
+#include "core/base/api_client.h"
+#include "core/base/api_failures.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
 #include "modules/pms/checkout_room.h"
 #include "modules/pms/pms_repository.h"
 

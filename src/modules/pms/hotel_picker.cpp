@@ -1,10 +1,10 @@
 #include "modules/pms/hotel_picker.h"
 
-#include "core/app_theme.h"
-#include "core/async.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/async.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 #include "modules/pms/hotel_selection.h"
 
 #include <QPainter>

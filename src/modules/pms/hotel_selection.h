@@ -11,8 +11,8 @@
 // `changed` follows every select, and so every successful load.
 
 #include "auth/token_storage.h"
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 
 #include <QList>
 #include <QObject>

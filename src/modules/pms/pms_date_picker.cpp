@@ -1,6 +1,6 @@
 #include "modules/pms/pms_date_picker.h"
 
-#include "core/date_picker.h"
+#include "core/kit/date_picker.h"
 
 QCoro::Task<std::optional<QDate>> pickFieldDate(QWidget *parent, QString fieldDay, QDate today)
 {

@@ -1,7 +1,7 @@
 #include "modules/pms/pms_json_lists.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
 
 #include <string>
 

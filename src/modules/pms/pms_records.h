@@ -8,7 +8,7 @@
 //   for (const CalendarFloor &f : cal.floors()) ...
 //   const QList<json::object> &rows = cal.bookingsByRoom().value(roomId);
 //
-// fromJson fails with MalformedAnswer (core/malformed.h) when a member it requires is missing
+// fromJson fails with MalformedAnswer (core/base/malformed.h) when a member it requires is missing
 // or of another type; optional members read as empty.
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "modules/pms/pms_repository.h"
 
-#include "core/json_utils.h"
-#include "core/malformed.h"
-#include "core/strict_json.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/base/strict_json.h"
 #include "modules/pms/pms_json_lists.h"
 
 #include <string>

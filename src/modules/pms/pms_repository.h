@@ -9,7 +9,7 @@
 //   pms.setHotelId(7);                                   // HotelSelection::select does this
 //   QList<json::object> hotels = co_await pms.hotels();
 //
-// Failures: ApiException from ApiClient unchanged; MalformedAnswer (core/malformed.h) when an
+// Failures: ApiException from ApiClient unchanged; MalformedAnswer (core/base/malformed.h) when an
 // answer lacks a member its method requires.
 //
 // Adding an endpoint: declare it in the section of its area below and define it in that area's
@@ -25,7 +25,7 @@
 //       co_return _requiredList(data, "rooms");
 //   }
 
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 #include "modules/pms/pms_records.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "modules/pms/pms_repository.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/pms/checkout_room.h"
 #include "modules/pms/pms_json_lists.h"
 

@@ -1,7 +1,7 @@
 #include "modules/pms/pms_ui.h"
 
-#include "core/i18n.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/kit/web_button.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

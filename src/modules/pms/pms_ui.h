@@ -9,8 +9,8 @@
 //   painter.fillRect(bar, calendarStatusColor(status));
 //   if (auto logo = sourceIcon(source, 16)) painter.drawPixmap(pos, *logo);
 
-#include "core/list_parts.h"
-#include "core/web_badge.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/web_badge.h"
 
 #include <QColor>
 #include <QList>

@@ -8,7 +8,7 @@
 //
 //   co_await openSaveDialog(new ReminderForm(record, categories, send, refused, window()));
 
-#include "core/save_dialog.h"
+#include "core/frames/save_dialog.h"
 #include "modules/reminder/reminder_page.h"
 
 #include <QList>

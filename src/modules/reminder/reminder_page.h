@@ -7,7 +7,7 @@
 //
 //   new ReminderPage(ctx, u"admin/reminder/reminders"_s, repos.reminder, 1);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QColor>

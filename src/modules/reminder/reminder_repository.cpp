@@ -1,7 +1,7 @@
 #include "modules/reminder/reminder_repository.h"
 
-#include "core/api_client.h"
-#include "core/strict_json.h"
+#include "core/base/api_client.h"
+#include "core/base/strict_json.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "modules/reminder/reminder_ui.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/list_parts.h"
-#include "core/page_header.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/page_header.h"
+#include "core/kit/web_button.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 //
 //   header->addAction(outletDropdown(outlets, _outletId, [this](qint64 id) { _pick(id); }));
 
-#include "core/action_runner.h"
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
+#include "core/frames/action_runner.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
 #include <QColor>

@@ -8,7 +8,7 @@
 //
 // A failed load shows nothing: the tab keeps its "…" and loads again when next chosen.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QHash>

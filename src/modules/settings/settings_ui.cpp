@@ -1,10 +1,10 @@
 #include "modules/settings/settings_ui.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/page_header.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/page_header.h"
+#include "core/kit/web_button.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,13 +1,13 @@
 #include "modules/termpages/term_page_form.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/form_guards.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/list_frame.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/form_guards.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/kit_label.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -8,7 +8,7 @@
 //
 //   co_await openSaveDialog(new TermPageForm(row, visibility, send, window()));
 
-#include "core/save_dialog.h"
+#include "core/frames/save_dialog.h"
 
 #include <QColor>
 #include <QList>

@@ -5,7 +5,7 @@
 //
 //   new TermPagesPage(ctx, u"admin/term-pages"_s, repos.termPages);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "modules/ticket/ticket_page.h"
 
-#include "core/api_client.h"
-#include "core/form_kit.h"
-#include "core/json_utils.h"
-#include "core/lazy_tabs.h"
-#include "core/list_frame.h"
-#include "core/save_dialog.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/frames/lazy_tabs.h"
+#include "core/frames/list_frame.h"
+#include "core/frames/save_dialog.h"
+#include "core/kit/form_kit.h"
 #include "modules/ticket/ticket_repository.h"
 #include "modules/ticket/ticket_ui.h"
 

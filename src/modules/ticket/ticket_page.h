@@ -8,7 +8,7 @@
 //
 //   new TicketPage(ctx, u"admin/ticket/tickets"_s, repos.ticket, 1);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

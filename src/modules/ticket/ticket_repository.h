@@ -10,7 +10,7 @@
 //   co_await repo.updateStatus(12, 4);
 //
 // Failures: ApiException from ApiClient unchanged; an answer of another shape than the
-// operation reads raises MalformedAnswer (core/malformed.h).
+// operation reads raises MalformedAnswer (core/base/malformed.h).
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // puts the choice back, so a later reply never carries a status the server refused. After a
 // write whose answer was lost the sheet loads the ticket again (and the list behind it).
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

@@ -1,10 +1,10 @@
 #include "modules/ticket/ticket_page.h"
 
-#include "core/api_client.h"
-#include "core/async.h"
-#include "core/dialog_wait.h"
-#include "core/json_utils.h"
-#include "core/list_frame.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/json_utils.h"
+#include "core/frames/dialog_wait.h"
+#include "core/frames/list_frame.h"
 #include "modules/ticket/ticket_repository.h"
 #include "modules/ticket/ticket_sheet.h"
 

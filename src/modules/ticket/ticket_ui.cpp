@@ -1,12 +1,12 @@
 #include "modules/ticket/ticket_ui.h"
 
-#include "core/app_theme.h"
-#include "core/color_utils.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/page_header.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/color_utils.h"
+#include "core/kit/icons.h"
+#include "core/kit/page_header.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "modules/tour/tour_list_body.h"
 
-#include "core/action_runner.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/frames/action_runner.h"
+#include "core/kit/app_theme.h"
 #include "modules/tour/tour_ui.h"
 
 #include <memory>

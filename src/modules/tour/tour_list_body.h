@@ -16,8 +16,8 @@
 //   _column->addWidget(_list);
 //   _list->reload();
 
-#include "core/list_frame.h"
-#include "core/web_table.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/web_table.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "modules/tour/tour_repository.h"
 
-#include "core/api_client.h"
-#include "core/clamped.h"
-#include "core/json_utils.h"
-#include "core/malformed.h"
-#include "core/strict_json.h"
+#include "core/base/api_client.h"
+#include "core/base/clamped.h"
+#include "core/base/json_utils.h"
+#include "core/base/malformed.h"
+#include "core/base/strict_json.h"
 
 #include <algorithm>
 #include <cmath>

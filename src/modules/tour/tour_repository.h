@@ -8,7 +8,7 @@
 //   co_await repo.saveTour(body, 7);             // PATCH /tours/7; without an id POST /tours
 //
 // Results: an object (null answers as an empty one), or a list of objects where named.
-// Failures: ApiException from ApiClient unchanged; MalformedAnswer (core/malformed.h) when the
+// Failures: ApiException from ApiClient unchanged; MalformedAnswer (core/base/malformed.h) when the
 // answer is of another JSON type than the operation reads.
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "modules/tour/tour_repository.h"
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "modules/tour/tour_sales_form.h"
 
-#include "core/api_failures.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/api_failures.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_button.h"
 #include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 

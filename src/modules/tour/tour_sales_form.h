@@ -15,8 +15,8 @@
 //       }
 //   };
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "modules/tour/tour_sales_parts.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/elided_label.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/list_parts.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/elided_label.h"
+#include "core/kit/web_button.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -4,7 +4,7 @@
 // reading of fields that are not money, the "Đang dùng" badge, one-line cells and the red
 // message line of their dialogs.
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,7 @@
 // What the tour pages share on screen: the row buttons and drop-downs that keep a stored value
 // they do not list.
 
-#include "core/form_kit.h"
+#include "core/kit/form_kit.h"
 
 #include <QColor>
 #include <QString>

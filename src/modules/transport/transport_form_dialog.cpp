@@ -1,9 +1,9 @@
 #include "modules/transport/transport_form_dialog.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/form_kit.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "modules/transport/transport_ui.h"
 
 #include <QHBoxLayout>

@@ -16,8 +16,8 @@
 //   };
 //   if ((co_await openSavingDialog(new VehicleFormDialog(...))).changedServer()) reload();
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <QString>

@@ -15,10 +15,10 @@
 // The page is named "<objectName>"; its add button "transportAddButton", the row buttons
 // "transportEditButton" and "transportDeleteButton".
 
-#include "core/async.h"
-#include "core/dialog_end.h"
-#include "core/list_frame.h"
-#include "core/web_table.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_end.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/web_table.h"
 #include "tenant/module_context.h"
 
 #include <QList>

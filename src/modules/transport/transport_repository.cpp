@@ -1,7 +1,7 @@
 #include "modules/transport/transport_repository.h"
 
-#include "core/json_utils.h"
-#include "core/strict_json.h"
+#include "core/base/json_utils.h"
+#include "core/base/strict_json.h"
 
 using namespace Qt::StringLiterals;
 

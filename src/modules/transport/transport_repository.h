@@ -13,7 +13,7 @@
 // Data that is null reads as an empty object; data of another kind fails with MalformedAnswer
 // (an ApiException whose message says the answer could not be read).
 
-#include "core/api_client.h"
+#include "core/base/api_client.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

@@ -1,11 +1,11 @@
 #include "modules/transport/transport_ui.h"
 
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_take.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/page_header.h"
+#include "core/base/i18n.h"
+#include "core/base/json_take.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/kit/icons.h"
+#include "core/kit/page_header.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -7,7 +7,7 @@
 //   if (co_await changedServer(showContactForm(this, repo, canCreate, {}, company)))
 //       reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>

@@ -4,8 +4,8 @@
 // file and saves it into Downloads, and the log of exports, from which a finished file can be
 // fetched and saved again. Which sections show depends on the user's permissions only.
 
-#include "core/async.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
 #include "modules/crm/crm_repository.h"
 #include "tenant/module_context.h"
 

@@ -1,10 +1,10 @@
 #include "modules/crm/goals/goal_check_in.h"
 
-#include "core/async.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/scrim_dialog.h"
-#include "core/web_button.h"
+#include "core/base/async.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/scrim_dialog.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 // The dialog "goalCheckIn" holds "checkInProgress", "checkInCurrent", "checkInNotes",
 // "checkInCancel" and "checkInSave".
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

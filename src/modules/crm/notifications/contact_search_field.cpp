@@ -1,7 +1,7 @@
 #include "modules/crm/notifications/contact_search_field.h"
 
-#include "core/api_client.h"
-#include "core/json_utils.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

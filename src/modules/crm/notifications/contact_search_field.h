@@ -4,8 +4,8 @@
 // asks the search at once; an answer to an earlier text is dropped. Down moves into the list;
 // Enter or a click picks a suggestion, which the field then shows.
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 
 #include <QList>
 #include <QWidget>

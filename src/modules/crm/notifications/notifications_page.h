@@ -4,8 +4,8 @@
 // picked list), a hand-written subject and body or a stored template, how many the choice
 // reaches, the send after a question, and the first page of the send log.
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -1,12 +1,12 @@
 #include "modules/crm/pipeline/board_column.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/web_badge.h"
-#include "core/web_button.h"
-#include "core/widget_accessible.h"
+#include "core/a11y/widget_accessible.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/leads/lead_form.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "modules/crm/pipeline/pipeline_bars.h"
 
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

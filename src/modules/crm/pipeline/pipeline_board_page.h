@@ -5,7 +5,7 @@
 // stage and open a lead's page. The board always shows the server's answer: after a move it
 // loads again instead of moving the card itself.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "tenant/module_context.h"
 

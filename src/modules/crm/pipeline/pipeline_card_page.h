@@ -10,7 +10,7 @@
 //       QWidget *content(const json::object &answer) override { ... }
 //   };   // its constructor ends with setUp(actions); its destructor begins with _life.end()
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QList>
 #include <QPointer>

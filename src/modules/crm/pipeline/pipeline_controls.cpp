@@ -1,12 +1,12 @@
 #include "modules/crm/pipeline/pipeline_controls.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/kit_label.h"
-#include "core/list_parts.h"
-#include "core/web_badge.h"
-#include "core/web_card.h"
+#include "core/base/i18n.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_card.h"
 #include "modules/crm/pipeline/pipeline_parts.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "modules/crm/pipeline/pipeline_parts.h"
 
-#include "core/json_utils.h"
-#include "core/web_badge.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_badge.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 // manage right create, edit, duplicate and delete pipelines and add, edit and delete stages;
 // platform pipelines can only be duplicated.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QColor>

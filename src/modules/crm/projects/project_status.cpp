@@ -1,6 +1,6 @@
 #include "modules/crm/projects/project_status.h"
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 using namespace Qt::StringLiterals;
 

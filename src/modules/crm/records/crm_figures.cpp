@@ -1,6 +1,6 @@
 #include "modules/crm/records/crm_figures.h"
 
-#include "core/clamped.h"
+#include "core/base/clamped.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #include "modules/crm/records/crm_record_form.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/clock.h"
-#include "core/date_picker.h"
-#include "core/form_kit.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
+#include "core/base/api_client.h"
+#include "core/base/clock.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/date_picker.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/icons.h"
 #include "modules/crm/crm_detail_parts.h"
 
 #include <QPointer>

@@ -11,7 +11,7 @@
 //   const RecordFormEnd end = co_await openRecordForm(new GoalForm(...));
 //   if (end.end.changedServer()) reload();   // also after a save that may have been done
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/records/record_form_end.h"
 

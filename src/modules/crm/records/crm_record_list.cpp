@@ -1,13 +1,13 @@
 #include "modules/crm/records/crm_record_list.h"
 
-#include "core/api_client.h"
-#include "core/choice_chip.h"
-#include "core/flow_layout.h"
-#include "core/latest_load.h"
-#include "core/list_parts.h"
-#include "core/notices.h"
-#include "core/request_notice.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/latest_load.h"
+#include "core/desktop/notices.h"
+#include "core/desktop/request_notice.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 //       WebRow row(const boost::json::object &goal) override { ... }
 //   };   // its constructor ends with setUp({...}, actions) and _load()
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 #include "modules/crm/crm_list_page.h"
 #include "modules/crm/records/record_form_end.h"
 

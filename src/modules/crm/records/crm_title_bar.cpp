@@ -1,8 +1,8 @@
 #include "modules/crm/records/crm_title_bar.h"
 
-#include "core/app_theme.h"
-#include "core/elided_label.h"
-#include "core/icons.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/elided_label.h"
+#include "core/kit/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_card.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_card.h"
 #include "modules/crm/reports/report_parts.h"
 #include "modules/crm/reports/report_tabs.h"
 

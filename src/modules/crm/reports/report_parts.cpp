@@ -1,9 +1,9 @@
 #include "modules/crm/reports/report_parts.h"
 
-#include "core/app_theme.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/web_card.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_card.h"
 #include "modules/crm/records/crm_figures.h"
 
 #include <QHBoxLayout>

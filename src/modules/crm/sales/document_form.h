@@ -12,7 +12,7 @@
 //                                   &CrmRepository::updateInvoice};
 //   const DocumentFormEnd end = co_await showDocumentForm(this, repo, lookups, {}, {}, kInvoice);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/sales/document_form_end.h"
 

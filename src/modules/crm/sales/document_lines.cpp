@@ -1,10 +1,10 @@
 #include "modules/crm/sales/document_lines.h"
 
-#include "core/app_theme.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/icons.h"
 #include "modules/crm/sales/number_field.h"
 #include "modules/crm/sales/sales_format.h"
 

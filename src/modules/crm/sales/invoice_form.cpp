@@ -1,7 +1,7 @@
 #include "modules/crm/sales/invoice_form.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_form.h"
 

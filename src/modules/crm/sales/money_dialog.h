@@ -12,8 +12,8 @@
 //   const DialogEnd end = co_await openSavingDialog(dialog);   // deleted afterwards
 //   if (end.changedServer()) ...                   // also after one that may have been done
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

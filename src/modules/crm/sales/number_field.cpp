@@ -1,9 +1,9 @@
 #include "modules/crm/sales/number_field.h"
 
-#include "core/amount_readings.h"
-#include "core/form_reading_probe.h"
-#include "core/form_readings.h"
-#include "core/json_utils.h"
+#include "core/base/amount_readings.h"
+#include "core/base/form_reading_probe.h"
+#include "core/base/form_readings.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <cmath>

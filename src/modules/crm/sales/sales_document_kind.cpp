@@ -1,6 +1,6 @@
 #include "modules/crm/sales/sales_document_kind.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/contracts/contract_form.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"

@@ -11,7 +11,7 @@
 //   }
 //   QCoro::Task<> EstimateDetailPage::_delete() { return deleteDocument(estimateKind()); }
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 #include "modules/crm/sales/document_form_end.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "modules/crm/sales/sales_form.h"
 
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/icons.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/sales/sales_pickers.h"
 

@@ -9,7 +9,7 @@
 //   const DocumentFormEnd end = co_await openSalesForm(new ExpenseForm(...));
 //   if (end.saved || end.unconfirmed) reload();   // also after a save that may have been done
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/sales/document_form_end.h"
 

@@ -6,7 +6,7 @@
 //   row << WebCell(salesAmount(amountOrZero(member(inv, "total"))));    // "1234.50"
 //   badge(invoiceStatusLabel(code), invoiceStatusColor(code));
 
-#include "core/amount_readings.h"
+#include "core/base/amount_readings.h"
 
 #include <QColor>
 #include <QDate>

@@ -14,7 +14,7 @@
 //       QList<WebCell> cells(const json::object &r) const override { ... }
 //   };   // its constructor ends with setUp(..., invoiceKind()) and start()
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_form_end.h"
 #include "tenant/module_context.h"

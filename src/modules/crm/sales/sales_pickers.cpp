@@ -1,9 +1,9 @@
 #include "modules/crm/sales/sales_pickers.h"
 
-#include "core/clock.h"
-#include "core/date_picker.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/clock.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/date_picker.h"
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 

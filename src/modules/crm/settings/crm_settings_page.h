@@ -4,7 +4,7 @@
 // one button, and the lead statuses and sources, where permitted staff add entries and delete
 // the tenant's own. Without "crm.settings.manage" the page is read-only.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QString>

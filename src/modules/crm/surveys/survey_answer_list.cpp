@@ -1,6 +1,6 @@
 #include "modules/crm/surveys/survey_answer_list.h"
 
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 
 #include <QPaintEvent>
 #include <QPainter>

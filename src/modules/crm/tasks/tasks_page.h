@@ -5,7 +5,7 @@
 // staff tick tasks off, change their status from the badge's menu, delete them and open the
 // task dialog to create or edit one.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/crm/crm_repository.h"
 #include "tenant/module_context.h"
 

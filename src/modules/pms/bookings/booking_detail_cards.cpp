@@ -1,13 +1,13 @@
 #include "modules/pms/bookings/booking_detail_cards.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/web_badge.h"
-#include "core/web_button.h"
-#include "core/web_card.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_card.h"
+#include "core/kit/web_table.h"
 #include "modules/pms/pms_ui.h"
 
 #include <QDateTime>

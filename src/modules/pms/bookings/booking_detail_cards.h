@@ -3,7 +3,7 @@
 // The cards of the booking detail page, built afresh from the booking as last loaded. Buttons
 // that an action in progress must lock are collected in `busyButtons`.
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 #include <QColor>
 #include <QList>

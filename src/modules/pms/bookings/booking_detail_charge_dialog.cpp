@@ -1,10 +1,10 @@
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // description, the quantity and the unit price. "Thêm" runs the dialog's save (body() is the
 // request); leaving with typed input ("Hủy", Escape, a click beside it) asks first.
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QList>
 #include <QString>

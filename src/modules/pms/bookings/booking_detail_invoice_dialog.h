@@ -4,7 +4,7 @@
 // marked paid at once. Accepted with "Tạo hoá đơn" only once a mode is chosen; without one it
 // stays open and says so.
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QString>
 #include <optional>

@@ -5,9 +5,9 @@
 // pushPage or shown in a dialog; it closes whatever holds it with true when anything was
 // changed while it was open, else false.
 
-#include "core/async.h"
-#include "core/file_save.h"
-#include "core/navigation.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
+#include "core/desktop/navigation.h"
 #include "tenant/module_context.h"
 
 #include <QList>

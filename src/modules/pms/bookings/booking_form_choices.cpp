@@ -1,6 +1,6 @@
 #include "modules/pms/bookings/booking_form_choices.h"
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 #include "modules/pms/pms_ui.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "modules/pms/bookings/booking_form_country_picker.h"
 
-#include "core/i18n.h"
-#include "core/icons.h"
+#include "core/base/i18n.h"
+#include "core/kit/icons.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,9 +3,9 @@
 // The full-window page that creates a hotel booking or edits one, on the form page frame
 // (pushFormPage).
 
-#include "core/async.h"
-#include "core/form_page.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
+#include "core/frames/form_page.h"
 #include "modules/pms/pms_records.h"
 
 #include <QDate>

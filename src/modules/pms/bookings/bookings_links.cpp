@@ -1,6 +1,6 @@
 #include "modules/pms/bookings/bookings_links.h"
 
-#include "core/navigation.h"
+#include "core/desktop/navigation.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/frontdesk/immigration_export.h"

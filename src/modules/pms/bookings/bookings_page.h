@@ -11,7 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/pms/pms_records.h"
 #include "modules/pms/pms_ui.h"
 #include "tenant/module_context.h"

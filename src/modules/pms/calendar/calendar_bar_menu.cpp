@@ -1,9 +1,9 @@
 #include "modules/pms/calendar/calendar_bar_menu.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/literal_caption.h"
+#include "core/base/i18n.h"
+#include "core/base/literal_caption.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 
 #include <QMenu>
 

@@ -1,8 +1,8 @@
 #include "modules/pms/calendar/calendar_booking_tip.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "modules/pms/pms_ui.h"
 
 using namespace Qt::StringLiterals;

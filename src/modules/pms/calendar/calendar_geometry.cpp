@@ -1,9 +1,9 @@
 #include "modules/pms/calendar/calendar_geometry.h"
 
-#include "core/app_theme.h"
-#include "core/color_utils.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/color_utils.h"
 #include "modules/pms/pms_records.h"
 
 #include <QRegularExpression>

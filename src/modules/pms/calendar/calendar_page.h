@@ -4,8 +4,8 @@
 // of days, bookings as bars, with the bar menu, drag and drop, room transfer, new bookings
 // from empty cells and the housekeeping toggle.
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 #include "modules/pms/pms_records.h"
 #include "tenant/module_context.h"
 

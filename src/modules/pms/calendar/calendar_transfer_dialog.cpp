@@ -1,10 +1,10 @@
 #include "modules/pms/calendar/calendar_transfer_dialog.h"
 
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/web_badge.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_badge.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

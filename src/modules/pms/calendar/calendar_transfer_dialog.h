@@ -4,7 +4,7 @@
 // "Chuyển" runs the dialog's save with selected() holding the chosen entry; without a save it
 // is accepted.
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <boost/json/object.hpp>
 #include <optional>

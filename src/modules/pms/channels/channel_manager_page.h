@@ -9,9 +9,9 @@
 // providers card and of the property list is disabled, the running one showing its label; the
 // header's buttons and the log button stay usable.
 
-#include "core/api_failures.h"
-#include "core/async.h"
-#include "core/dialog_end.h"
+#include "core/base/api_failures.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_end.h"
 #include "tenant/module_context.h"
 
 #include <QList>

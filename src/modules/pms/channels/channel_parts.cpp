@@ -1,12 +1,12 @@
 #include "modules/pms/channels/channel_parts.h"
 
-#include "core/action_runner.h"
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/saving_dialog.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/action_runner.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/app_theme.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>

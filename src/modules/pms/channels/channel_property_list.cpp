@@ -1,12 +1,12 @@
 // The Channex properties of the channel manager page: one card per property with its facts
 // and mappings, and the actions on them under the page's busy rule.
 
-#include "core/confirm_dialog.h"
-#include "core/flow_layout.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/ui_kit.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/confirm_dialog.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/ui_kit.h"
 #include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/channels/channel_parts.h"
 #include "modules/pms/channels/channel_setup.h"

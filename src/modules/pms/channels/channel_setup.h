@@ -7,7 +7,7 @@
 //
 //   if (co_await showChannelConfigDialog(this, _repo, code, label, _url)) reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QString>
 #include <optional>

@@ -16,9 +16,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
-#include "core/file_pick.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;

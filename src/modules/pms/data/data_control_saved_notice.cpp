@@ -1,8 +1,8 @@
 #include "modules/pms/data/data_control_saved_notice.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
 
 #include <QDesktopServices>
 #include <QDir>

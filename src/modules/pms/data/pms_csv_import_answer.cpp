@@ -1,6 +1,6 @@
 #include "modules/pms/data/pms_csv_import_answer.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

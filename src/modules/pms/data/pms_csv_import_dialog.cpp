@@ -2,16 +2,16 @@
 
 #include "modules/pms/data/pms_csv_import_answer.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/async.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/owned_dialog.h"
-#include "core/saving_dialog.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/owned_dialog.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QButtonGroup>

@@ -21,9 +21,9 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
-#include "core/async.h"
-#include "core/file_pick.h"
-#include "core/scrim_dialog.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
+#include "core/frames/scrim_dialog.h"
 
 class PmsRepository;
 class QLabel;

@@ -7,8 +7,8 @@
 // changed since the last one, or what it shows as saved, so unsaved choices of the other card
 // stay.
 
-#include "core/async.h"
-#include "core/unsaved_input.h"
+#include "core/base/async.h"
+#include "core/frames/unsaved_input.h"
 
 #include <QHash>
 #include <QList>

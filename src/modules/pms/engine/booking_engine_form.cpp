@@ -1,9 +1,9 @@
 #include "modules/pms/engine/booking_engine_form.h"
 
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/unsaved_input.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/unsaved_input.h"
 
 #include <cmath>
 

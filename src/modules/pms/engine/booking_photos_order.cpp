@@ -1,8 +1,8 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
-#include "core/elided_label.h"
-#include "core/icons.h"
-#include "core/remote_image.h"
+#include "core/kit/elided_label.h"
+#include "core/kit/icons.h"
+#include "core/kit/remote_image.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/photo_drag_list.h"
 #include "modules/pms/pms_repository.h"

@@ -2,8 +2,8 @@
 
 // What the photos tab's files share: its texts and the readings of the overview answer.
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 #include <QList>
 #include <QString>

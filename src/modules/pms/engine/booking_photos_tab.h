@@ -6,7 +6,7 @@
 // a busy key; from the press until the reload after it every button of the tab but "Bỏ chọn" is
 // disabled.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QHash>
 #include <QList>

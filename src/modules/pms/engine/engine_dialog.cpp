@@ -1,12 +1,12 @@
 #include "modules/pms/engine/engine_dialog.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/async.h"
-#include "core/dialog_wait.h"
-#include "core/form_guards.h"
-#include "core/icons.h"
-#include "core/web_button.h"
+#include "core/base/api_client.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_wait.h"
+#include "core/frames/form_guards.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_button.h"
 
 #include <QBoxLayout>
 #include <QFrame>

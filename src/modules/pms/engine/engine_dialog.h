@@ -8,7 +8,7 @@
 //   dialog->addTextButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), QDialog::Rejected);
 //   const int result = co_await openEngineDialog(dialog);
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The icon-font glyphs the booking engine and translations pages draw, beside those of
-// core/icons.h.
+// core/kit/icons.h.
 
 namespace EngineGlyph {
 inline constexpr char32_t sliders = 0xF1DE;

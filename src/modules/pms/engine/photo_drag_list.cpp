@@ -1,6 +1,6 @@
 #include "modules/pms/engine/photo_drag_list.h"
 
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 
 #include <QAbstractButton>

@@ -2,12 +2,12 @@
 
 #include "modules/pms/engine/promotions_tab.h"
 
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/saving_dialog.h"
-#include "core/web_button.h"
+#include "core/base/form_readings.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/check_row.h"
 #include "modules/pms/engine/engine_dialog.h"

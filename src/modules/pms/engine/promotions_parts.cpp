@@ -1,12 +1,12 @@
 #include "modules/pms/engine/promotions_parts.h"
 
-#include "core/async.h"
-#include "core/choice_chip.h"
-#include "core/clock.h"
-#include "core/color_utils.h"
-#include "core/flow_layout.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/async.h"
+#include "core/base/clock.h"
+#include "core/base/json_utils.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/color_utils.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/icons.h"
 #include "modules/pms/pms_date_picker.h"
 
 #include <QDateTime>

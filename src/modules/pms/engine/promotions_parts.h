@@ -3,7 +3,7 @@
 // What the promotions tab and its two forms share: texts, the readings of numbers, id lists,
 // colours and dates, the badges, the room type chips and the date field.
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 #include <QColor>
 #include <QList>

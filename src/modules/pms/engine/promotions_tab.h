@@ -4,7 +4,7 @@
 // each in a card with a table, with their add, edit and delete for managers. Shared codes are
 // shown and never changed here. Both lists load together, and again after every write.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QList>
 #include <QString>

@@ -15,8 +15,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
-#include "core/unsaved_input.h"
+#include "core/base/async.h"
+#include "core/frames/unsaved_input.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;

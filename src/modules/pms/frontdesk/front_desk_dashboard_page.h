@@ -6,7 +6,7 @@
 //
 //   new DashboardPage(c.ctx, c.goToRoute, c.tick, c.repos.pms);
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QString>

@@ -6,9 +6,9 @@
 //
 //   co_await showImmigrationExport(this, _repo);            // saves with saveToDownloads
 
-#include "core/async.h"
-#include "core/file_save.h"
-#include "core/scrim_dialog.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QDate>
 #include <QString>

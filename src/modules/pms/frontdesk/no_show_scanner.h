@@ -10,8 +10,8 @@
 // the mouse's back button, a click beside it), so the list behind it never misses a change.
 // While a marking runs it stays open.
 
-#include "core/async.h"
-#include "core/scrim_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "modules/pms/groups/booking_group_add_rooms_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/clock.h"
-#include "core/date_picker.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/clock.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/date_picker.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_button.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include <QString>
 #include <boost/json/object.hpp>
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 class QVBoxLayout;
 

@@ -5,7 +5,7 @@
 // The dialog is named "agencyPicker". Down moves from the search field into the suggestions,
 // Up and Down move among them and Enter chooses the one with the focus; Enter never cancels.
 
-#include "core/search_picker.h"
+#include "core/frames/search_picker.h"
 
 #include <QList>
 #include <QString>

@@ -16,9 +16,9 @@
 
 #include <boost/json/object.hpp>
 
-#include "core/async.h"
-#include "core/file_save.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
+#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;

@@ -1,9 +1,9 @@
 #include "modules/pms/groups/booking_group_detail_view.h"
 
-#include "core/flow_layout.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/ui_kit.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/ui_kit.h"
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_ui.h"
 

@@ -5,7 +5,7 @@
 //   if (co_await showBookingGroupForm(this, repo, group))
 //       reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>

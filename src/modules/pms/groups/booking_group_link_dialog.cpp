@@ -1,9 +1,9 @@
 #include "modules/pms/groups/booking_group_link_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_button.h"
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_ui.h"
 

@@ -3,7 +3,7 @@
 // Lists the bookings that belong to no group; a click on one runs the dialog's save (the link)
 // with that booking's id, and a link that succeeded closes it.
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <boost/json/object.hpp>

@@ -1,10 +1,10 @@
 #include "modules/pms/groups/booking_group_pricing_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

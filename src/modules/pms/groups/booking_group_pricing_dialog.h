@@ -3,7 +3,7 @@
 // The group's own nightly price per room type. Editable, it is accepted with "Lưu" and
 // rates() holds the prices to save; read-only it only shows them.
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "modules/pms/groups/booking_group_tables.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

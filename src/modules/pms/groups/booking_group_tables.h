@@ -2,7 +2,7 @@
 
 // The fixed tables of booking groups, each key with its translated label, in list order.
 
-#include "core/i18n.h"
+#include "core/base/i18n.h"
 
 #include <QList>
 #include <QRgb>

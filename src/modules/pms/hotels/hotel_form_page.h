@@ -3,8 +3,8 @@
 // The full-window form that creates a hotel or edits one of the tenant's own, on the form page
 // frame (pushFormPage).
 
-#include "core/async.h"
-#include "core/form_page.h"
+#include "core/base/async.h"
+#include "core/frames/form_page.h"
 
 #include <boost/json/object.hpp>
 #include <optional>

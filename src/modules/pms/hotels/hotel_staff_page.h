@@ -4,8 +4,8 @@
 // staff with a check box each. Nothing is sent before "Lưu". On the form page frame
 // (pushFormPage).
 
-#include "core/async.h"
-#include "core/form_page.h"
+#include "core/base/async.h"
+#include "core/frames/form_page.h"
 
 #include <QList>
 #include <QSet>

@@ -5,7 +5,7 @@
 // hotel; shared hotels are read-only but for their staff. Every load of the list also reloads
 // the session's hotel selection, so the header's picker follows what changed here.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -5,8 +5,8 @@
 // and check-out report. Loaded once; saved all at once. Without "pms.settings.manage" everything
 // is read-only and there is no save button.
 
-#include "core/async.h"
-#include "core/unsaved_input.h"
+#include "core/base/async.h"
+#include "core/frames/unsaved_input.h"
 #include "tenant/module_context.h"
 
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "modules/pms/pricing/pricing_forecast_page.h"
 
-#include "core/answer_frame.h"
-#include "core/form_header.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/list_parts.h"
-#include "core/navigation.h"
-#include "core/page_header.h"
-#include "core/ui_kit.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/answer_frame.h"
+#include "core/frames/form_header.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/page_header.h"
+#include "core/kit/ui_kit.h"
 #include "modules/pms/pricing/pricing_labels.h"
 
 #include <QDate>

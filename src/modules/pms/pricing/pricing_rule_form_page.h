@@ -5,8 +5,8 @@
 // and weekdays, or event), on the form page frame (pushFormPage). The inputs of every type keep
 // what was typed while the type changes; only those of the chosen type are sent.
 
-#include "core/async.h"
-#include "core/form_page.h"
+#include "core/base/async.h"
+#include "core/frames/form_page.h"
 
 #include <QDate>
 #include <QList>

@@ -5,8 +5,8 @@
 // writes the prices), the bulk apply of one room type over a date range with its forecast, and
 // the log of price changes. Every change needs "pms.pricing_rules.manage".
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "modules/pms/rates/rates_cells.h"
 
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "modules/pms/rates/rates_edit_cell.h"
 
-#include "core/app_theme.h"
+#include "core/kit/app_theme.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "modules/pms/rates/rates_grid.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 #include "modules/pms/rates/rates_edit_cell.h"
 #include "modules/pms/rates/rates_grid_accessible.h"
 

@@ -1,6 +1,6 @@
 #include "modules/pms/rates/rates_grid_accessible.h"
 
-#include "core/widget_accessible.h"
+#include "core/a11y/widget_accessible.h"
 #include "modules/pms/rates/rates_grid.h"
 
 #include <QAccessible>

@@ -5,10 +5,10 @@
 // plan, with cell edits, bulk edits over chosen weekdays, the recalculation of availability,
 // saving and the push of stored changes to the channel manager, and the hotel's rate plans.
 
-#include "core/api_failures.h"
-#include "core/async.h"
-#include "core/latest_load.h"
-#include "core/unsaved_input.h"
+#include "core/base/api_failures.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
+#include "core/frames/unsaved_input.h"
 #include "modules/pms/rates/rates_cells.h"
 #include "modules/pms/rates_data.h"
 #include "tenant/module_context.h"

@@ -1,7 +1,7 @@
 #include "modules/pms/reports/page_tab_strip.h"
 
-#include "core/app_theme.h"
-#include "core/icons.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "modules/pms/reports/report_charts.h"
 
-#include "core/app_theme.h"
-#include "core/flow_layout.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "modules/pms/reports/report_parts.h"
 
-#include "core/app_theme.h"
-#include "core/clock.h"
-#include "core/date_picker.h"
-#include "core/flow_layout.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/list_parts.h"
-#include "core/web_button.h"
+#include "core/base/clock.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/date_picker.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_button.h"
 
 #include <QLabel>
 #include <cmath>

@@ -3,8 +3,8 @@
 // What the revenue and statistics tabs share: the date-range bar, the waiting box, the list
 // reader and the readings of figures.
 
-#include "core/answer_frame.h"
-#include "core/async.h"
+#include "core/base/async.h"
+#include "core/frames/answer_frame.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "modules/pms/reports/reports_page.h"
 
-#include "core/i18n.h"
-#include "core/page_header.h"
+#include "core/base/i18n.h"
+#include "core/kit/page_header.h"
 #include "modules/pms/reports/page_tab_strip.h"
 #include "modules/pms/reports/revenue_tab.h"
 #include "modules/pms/reports/statistics_tab.h"

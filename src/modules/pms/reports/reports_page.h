@@ -3,7 +3,7 @@
 // The hotel's reports: the revenue of a date range and, from its first visit on, the statistics
 // tab. Both tabs keep their state while hidden.
 
-#include "core/file_save.h"
+#include "core/base/file_save.h"
 
 #include <QSet>
 #include <QString>

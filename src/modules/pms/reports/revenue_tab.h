@@ -2,7 +2,7 @@
 
 // The revenue of a date range by booking status (with a totals row) and by booking source.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // The statistics tab: one month's guest sources, nationalities, occupancy, lead time and
 // cancellations, and a date range's figures by room type with their CSV and PDF export.
 
-#include "core/async.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // and answer them, and follow the log of review invitations, sending one again on request.
 // One request feeds the whole page; every action is followed by the same reload.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QPointer>

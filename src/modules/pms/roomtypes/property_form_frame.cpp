@@ -1,12 +1,12 @@
 #include "modules/pms/roomtypes/property_form_frame.h"
 
-#include "core/app_theme.h"
-#include "core/form_header.h"
-#include "core/form_page.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/scroll_content.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/frames/form_header.h"
+#include "core/frames/form_page.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/scroll_content.h"
+#include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 // The full-window form that creates one or several rooms of a type at once, or edits one room.
 // On the form page frame (pushFormPage).
 
-#include "core/async.h"
+#include "core/base/async.h"
 
-#include "core/form_page.h"
+#include "core/frames/form_page.h"
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>

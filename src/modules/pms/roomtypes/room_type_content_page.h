@@ -6,8 +6,8 @@
 // reloads the content, keeping amenity ticks that are not saved yet. It never closes with
 // true, so its opener reloads nothing after it.
 
-#include "core/async.h"
-#include "core/file_pick.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 #include <QList>

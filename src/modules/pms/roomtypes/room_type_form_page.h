@@ -3,9 +3,9 @@
 // The full-window form that creates a room type or edits one, on the form page frame
 // (pushFormPage).
 
-#include "core/async.h"
+#include "core/base/async.h"
 
-#include "core/form_page.h"
+#include "core/frames/form_page.h"
 #include <QString>
 #include <boost/json/object.hpp>
 #include <optional>

@@ -7,8 +7,8 @@
 //
 // Cards unfolded stay unfolded across reloads. A cleaning switch redraws only its badge.
 
-#include "core/async.h"
-#include "core/file_pick.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 #include <QHash>

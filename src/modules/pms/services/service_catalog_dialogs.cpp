@@ -1,9 +1,9 @@
 #include "modules/pms/services/service_catalog_dialogs.h"
 
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/pms/roomtypes/room_labels.h"
 #include "modules/pms/services/service_catalog_page.h"
 

@@ -6,7 +6,7 @@
 //   auto *dialog = new ServiceItemDialog(item, categories, window());
 //   dialog->setSave([=] { return save(dialog->requestBody()); }, refused);
 
-#include "core/save_dialog.h"
+#include "core/frames/save_dialog.h"
 
 #include <QList>
 #include <QString>

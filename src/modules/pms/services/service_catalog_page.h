@@ -5,7 +5,7 @@
 // stacked below). Permitted staff add categories and items inline, edit them in dialogs and
 // delete them after a question; every change is followed by a fresh load.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 //
 //   co_await pushPage(this, new BillDetailPage(repo, billId));
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 
-#include "core/api_client.h"
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/number_field.h"
+#include "core/base/api_client.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/number_field.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 

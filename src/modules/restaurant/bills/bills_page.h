@@ -5,7 +5,7 @@
 //
 //   new BillsPage(ctx, key, repo);   // route "admin/restaurant/bills"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

@@ -7,9 +7,9 @@
 //   QPointer dialog = new ItemOptionsDialog(repo, item, this);
 //   co_await openAndWait(dialog);          // however it closes, the menu then loads again
 
-#include "core/async.h"
-#include "core/dialog_wait.h"
-#include "core/scrim_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/dialog_wait.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QString>
 #include <QStringList>

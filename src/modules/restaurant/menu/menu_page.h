@@ -5,7 +5,7 @@
 //
 //   new RestaurantMenuPage(repo, ctx, key);   // route "admin/restaurant/menu"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

@@ -1,7 +1,7 @@
 #include "modules/restaurant/menu/menu_parts.h"
 
-#include "core/form_readings.h"
-#include "core/json_utils.h"
+#include "core/base/form_readings.h"
+#include "core/base/json_utils.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>

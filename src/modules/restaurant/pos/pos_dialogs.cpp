@@ -1,14 +1,14 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
-#include "core/api_client.h"
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/literal_caption.h"
-#include "core/number_field.h"
-#include "core/saving_dialog.h"
-#include "core/ui_kit.h"
+#include "core/base/api_client.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/base/literal_caption.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/number_field.h"
+#include "core/kit/ui_kit.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QBoxLayout>

@@ -10,7 +10,7 @@
 //   auto ended = co_await askNewItem(this, menuItem, groups, canDiscount,
 //                                    [this](PosNewItem add) { return addItem(add); });
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 //
 //   co_await pushPage(this, new PosOrderPage(repo, ctx, orderId));
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

@@ -6,7 +6,7 @@
 //
 //   new PosPage(ctx, key, repo);   // route "admin/restaurant/orders"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QPointer>

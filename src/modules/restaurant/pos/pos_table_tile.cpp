@@ -1,10 +1,10 @@
 #include "modules/restaurant/pos/pos_table_tile.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/web_badge.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_badge.h"
 #include "modules/restaurant/restaurant_ui.h"
 
 #include <QBoxLayout>

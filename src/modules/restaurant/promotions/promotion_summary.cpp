@@ -1,7 +1,7 @@
 #include "modules/restaurant/promotions/promotion_summary.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
 
 #include <QRegularExpression>
 #include <QStringList>

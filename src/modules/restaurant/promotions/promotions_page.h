@@ -6,7 +6,7 @@
 //
 //   new RestaurantPromotionsPage(repo, ctx, key);   // route "admin/restaurant/promotions"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

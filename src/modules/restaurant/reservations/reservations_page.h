@@ -6,7 +6,7 @@
 //
 //   new ReservationsPage(ctx, key, repo);   // route "admin/restaurant/reservations"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

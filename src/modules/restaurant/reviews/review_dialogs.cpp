@@ -1,8 +1,8 @@
 #include "modules/restaurant/reviews/review_dialogs.h"
 
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 

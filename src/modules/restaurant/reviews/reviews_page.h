@@ -5,7 +5,7 @@
 //
 //   new RestaurantReviewsPage(repo, ctx, key);   // route "admin/restaurant/reviews"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

@@ -1,10 +1,10 @@
 #include "modules/restaurant/setup/outlet_board.h"
 
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/list_frame.h"
-#include "core/ui_kit.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/ui_kit.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "modules/restaurant/setup/setup_parts.h"
 

@@ -5,7 +5,7 @@
 //
 //   new OutletsPage(ctx, key, repo);   // route "admin/restaurant/outlets"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QList>

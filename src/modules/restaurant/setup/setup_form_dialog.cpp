@@ -1,8 +1,8 @@
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_button.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -14,7 +14,7 @@
 //   const SetupFormEnd ended = co_await endOfSetupForm(dialog);
 //   if (alive.expired() || !ended.end.changedServer()) co_return;
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
 #include <QString>

@@ -1,12 +1,12 @@
 #include "modules/restaurant/setup/setup_parts.h"
 
-#include "core/api_client.h"
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/list_frame.h"
-#include "core/web_card.h"
+#include "core/base/api_client.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/list_frame.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_card.h"
 #include "modules/restaurant/restaurant_ui.h"
 
 #include <QBoxLayout>

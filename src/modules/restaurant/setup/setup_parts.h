@@ -4,7 +4,7 @@
 // buttons, typed whole numbers, the board of answers that may wrap it in `data` and how a
 // set-up form closed.
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QColor>
 #include <QString>

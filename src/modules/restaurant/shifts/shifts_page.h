@@ -6,7 +6,7 @@
 //
 //   new ShiftsPage(ctx, key, repo);   // route "admin/restaurant/shifts"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 

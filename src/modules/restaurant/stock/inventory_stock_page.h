@@ -6,10 +6,10 @@
 //
 //   new InventoryStockPage(key, repo);   // route "admin/restaurant/inventory/stock"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 
-#include "core/web_table.h"
+#include "core/kit/web_table.h"
 
 #include <QColor>
 #include <QPointer>

@@ -10,8 +10,8 @@
 //   auto *dialog = new StockLedgerDialog(repo, itemId, name, this, StockLedgerPeriod{outletId});
 //   co_await openAndWait(dialog);
 
-#include "core/dialog_wait.h"
-#include "core/scrim_dialog.h"
+#include "core/frames/dialog_wait.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

@@ -1,7 +1,7 @@
 #include "modules/restaurant/stock/stock_numbers.h"
 
-#include "core/json_utils.h"
-#include "core/number_text.h"
+#include "core/base/json_utils.h"
+#include "core/base/number_text.h"
 
 #include <cmath>
 

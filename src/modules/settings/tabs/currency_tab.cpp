@@ -1,10 +1,10 @@
 #include "modules/settings/settings_page.h"
 
-#include "core/api_client.h"
-#include "core/form_kit.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/web_card.h"
+#include "core/base/api_client.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_card.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
 

@@ -1,9 +1,9 @@
 #include "modules/settings/settings_page.h"
 
-#include "core/app_theme.h"
-#include "core/form_kit.h"
-#include "core/json_utils.h"
-#include "core/web_card.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_card.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
 

@@ -7,7 +7,7 @@
 //   if (co_await showAgentForm(this, repo, row))
 //       reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>

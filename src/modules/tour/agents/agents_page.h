@@ -4,7 +4,7 @@
 // against it. Permitted staff add and edit agents; every agent's ledger and net rates open
 // from its row, read-only without the right.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

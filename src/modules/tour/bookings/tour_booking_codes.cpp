@@ -1,7 +1,7 @@
 #include "modules/tour/bookings/tour_booking_codes.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
+#include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
 
 #include <array>
 

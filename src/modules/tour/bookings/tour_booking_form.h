@@ -8,7 +8,7 @@
 //
 //   const DialogEnd end = co_await showTourBookingForm(this, {.tours = _tours, ...});
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QList>
 #include <boost/json/object.hpp>

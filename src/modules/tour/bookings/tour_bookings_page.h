@@ -3,7 +3,7 @@
 // The tour bookings: searched, filtered by status and paged on the server; permitted staff
 // create and edit them in the booking form, change their status and delete them.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -1,9 +1,9 @@
 #include "modules/tour/bookings/tour_status_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/scrim_dialog.h"
-#include "core/web_button.h"
+#include "core/base/i18n.h"
+#include "core/frames/scrim_dialog.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_button.h"
 #include "modules/tour/bookings/tour_booking_codes.h"
 
 #include <QFrame>

@@ -8,7 +8,7 @@
 //       return answerNotNeeded(repo->changeBookingStatus(id, code));
 //   });
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QString>
 #include <functional>

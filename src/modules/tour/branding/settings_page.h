@@ -6,8 +6,8 @@
 //   new TourSettingsPage(ctx, key, repo);              // route "admin/tour/settings"
 //   new TourSettingsPage(ctx, key, repo, fakePick);    // tests pick without a dialog
 
-#include "core/async.h"
-#include "core/file_pick.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // The tour discount codes, one server page at a time. Permitted staff add, edit and delete
 // them; without the right the list is read-only and still pages.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -1,8 +1,8 @@
 #include "modules/tour/dashboard/tour_stat_card.h"
 
-#include "core/app_theme.h"
-#include "core/icons.h"
-#include "core/web_card.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/web_card.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "modules/tour/departures/departure_form_dialog.h"
 
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_sales_form.h"
 

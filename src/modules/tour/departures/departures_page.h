@@ -4,7 +4,7 @@
 // Staff with "tour.departures.manage" add, edit and delete them and have the server recount a
 // departure's free seats.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -4,7 +4,7 @@
 // created (the full key shows once, on this page, until it closes) and revoked. Opens the
 // distribution hub as a full page.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -4,7 +4,7 @@
 // channel connections, the product maps, the conflicts, the latest inbox events and a webhook
 // test. Everyone who opens it reads it; the actions need "tour.ota.manage".
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -1,11 +1,11 @@
 #include "modules/tour/media/media_grid.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/remote_image.h"
-#include "core/server_image.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
+#include "core/kit/remote_image.h"
+#include "core/kit/server_image.h"
 
 #include <QAbstractScrollArea>
 #include <QHelpEvent>

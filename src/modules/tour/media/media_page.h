@@ -6,8 +6,8 @@
 //   new MediaPage(ctx, key, repo);                 // route "admin/tour/media"
 //   new MediaPage(ctx, key, repo, fakePickFiles);  // tests pick without a dialog
 
-#include "core/async.h"
-#include "core/file_pick.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
 #include "tenant/module_context.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // the detail page load the operation again; the server warns of a double booking, and the
 // assignment stands all the same.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QString>
 #include <QWidget>

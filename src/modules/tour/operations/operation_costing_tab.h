@@ -4,7 +4,7 @@
 // them, and the cost lines, added through a dialog and deleted at a press. It loads when it is
 // built, that is each time it is shown, and after each change.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QWidget>
 #include <boost/json/object.hpp>

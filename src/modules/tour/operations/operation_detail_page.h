@@ -6,8 +6,8 @@
 // A failed load shows its message in place of the tabs; a failed write shows a notice and
 // keeps the tabs and everything typed.
 
-#include "core/async.h"
-#include "core/file_save.h"
+#include "core/base/async.h"
+#include "core/base/file_save.h"
 #include "modules/tour/operations/operation_sheet.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // The passengers of a departure's confirmed bookings, one card per booking, each passenger
 // checked in or out at a press. It loads when it is built, that is each time it is shown.
 
-#include "core/async.h"
+#include "core/base/async.h"
 
 #include <QWidget>
 #include <boost/json/object.hpp>

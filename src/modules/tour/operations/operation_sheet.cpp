@@ -1,6 +1,6 @@
 #include "modules/tour/operations/operation_sheet.h"
 
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
 #include "modules/tour/planning/plan_fields.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 // guides, drivers and vehicles. Staff with "tour.operations.manage" open a departure's
 // operation; the list reloads its page when that closes.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

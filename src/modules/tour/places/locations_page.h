@@ -3,7 +3,7 @@
 // The tenant's tour places: searched, filtered by continent and country, one server page at a
 // time. Permitted staff add, edit and delete them and seed the built-in sets.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -3,7 +3,7 @@
 // The legs the tours travel: from one tour place to another with a surcharge, searched and
 // filtered by tour, one server page at a time. Permitted staff add, edit and delete them.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

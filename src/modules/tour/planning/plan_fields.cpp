@@ -1,7 +1,7 @@
 #include "modules/tour/planning/plan_fields.h"
 
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/json_utils.h"
+#include "core/kit/web_button.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // What the departures, schedules, vendors, reconciliation and operations pages share: how their
 // forms read typed numbers, keep loaded money, read paged answers, and lay out row buttons.
 
-#include "core/list_frame.h"
+#include "core/frames/list_frame.h"
 
 #include <QColor>
 #include <QList>

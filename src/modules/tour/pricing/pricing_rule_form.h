@@ -6,7 +6,7 @@
 //   if (co_await showPricingRuleForm(this, repo, tours, row))
 //       reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QList>
 #include <boost/json/object.hpp>

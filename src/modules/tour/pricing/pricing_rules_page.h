@@ -4,7 +4,7 @@
 // occupancy, or the days left before departure, lie in a range. Permitted staff add, edit and
 // delete them.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -3,7 +3,7 @@
 // The import of an OTA statement: an optional connection, an OTA name for a partner without
 // one, and the CSV file, sent whole to the server, which stores and matches it.
 
-#include "core/file_pick.h"
+#include "core/desktop/file_pick.h"
 
 #include <QList>
 #include <boost/json/object.hpp>

@@ -5,8 +5,8 @@
 // "tour.reconciliation.manage" import a statement's CSV file, which the server stores and
 // matches.
 
-#include "core/async.h"
-#include "core/file_pick.h"
+#include "core/base/async.h"
+#include "core/desktop/file_pick.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

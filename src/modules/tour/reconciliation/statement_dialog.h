@@ -3,8 +3,8 @@
 // The lines of one imported OTA statement, each with the booking the server matched and the
 // result of the match. It loads once when it opens.
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <boost/json/object.hpp>

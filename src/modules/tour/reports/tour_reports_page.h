@@ -5,8 +5,8 @@
 //
 //   new TourReportsPage(key, repo);   // route "admin/tour/reports"
 
-#include "core/async.h"
-#include "core/latest_load.h"
+#include "core/base/async.h"
+#include "core/base/latest_load.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // One kind of the operations directory ("guides", "drivers" or "vehicles"): its records in a
 // table, added, edited and deleted by staff with "tour.operations.manage".
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -1,8 +1,8 @@
 #include "modules/tour/resources/resources_page.h"
 
-#include "core/form_header.h"
-#include "core/i18n.h"
-#include "core/navigation.h"
+#include "core/base/i18n.h"
+#include "core/desktop/navigation.h"
+#include "core/frames/form_header.h"
 #include "modules/tour/resources/resource_list.h"
 #include "modules/tour/tour_ui.h"
 

@@ -4,7 +4,7 @@
 // and the defaults of the departures the server generates from it. "Lưu" hands the body to
 // `save`; the form closes once that finished and keeps everything typed when it failed.
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "modules/tour/schedules/schedule_months_dialog.h"
 
-#include "core/choice_chip.h"
-#include "core/flow_layout.h"
-#include "core/i18n.h"
-#include "core/saving_dialog.h"
+#include "core/base/i18n.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/choice_chip.h"
+#include "core/kit/flow_layout.h"
 
 #include <QVBoxLayout>
 

@@ -4,7 +4,7 @@
 // (1, 3, 6 and 12 months) and no buttons. A chip sends `write` with its months; the dialog
 // closes once it went through, and a refusal shows over it with the dialog kept.
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 
 #include <functional>
 #include <qcoro/qcorotask.h>

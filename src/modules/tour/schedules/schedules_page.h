@@ -4,7 +4,7 @@
 // who opens the page adds, edits and deletes them; generating departures needs the right that
 // guards creating departures.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -3,7 +3,7 @@
 // The tour catalogue, one server page at a time, with a search on submit and a pager that
 // follows the loaded page's numbers. Permitted staff add, edit and delete tours.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

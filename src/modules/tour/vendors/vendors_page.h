@@ -3,7 +3,7 @@
 // The suppliers tour operations buy from (transport companies, hotels, restaurants), searched
 // and one server page at a time. Staff with "tour.vendors.manage" add, edit and delete them.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 

@@ -9,8 +9,8 @@
 // "bookingAddPassenger", "bookingDeletePassenger", "bookingInvoice", "bookingDetailClose",
 // the drop-down "bookingStatus", the error text "bookingDetailError".
 
-#include "core/async.h"
-#include "core/saving_dialog.h"
+#include "core/base/async.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "modules/transport/bookings/booking_form_dialog.h"
 
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/literal_caption.h"
-#include "core/typed_numbers.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/base/literal_caption.h"
+#include "core/base/typed_numbers.h"
+#include "core/kit/form_kit.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
 

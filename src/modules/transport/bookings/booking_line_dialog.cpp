@@ -1,9 +1,9 @@
 #include "modules/transport/bookings/booking_line_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/form_guards.h"
-#include "core/form_kit.h"
-#include "core/web_button.h"
+#include "core/frames/form_guards.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "modules/transport/transport_form_dialog.h"
 #include "modules/transport/transport_ui.h"
 

@@ -9,7 +9,7 @@
 //   d->setSave([d] { ... d->text(u"itemQuantity"_s) ... });
 //   if (co_await openSavingDialog(d)) ...
 
-#include "core/saving_dialog.h"
+#include "core/frames/saving_dialog.h"
 
 #include <QHash>
 #include <QList>

@@ -11,7 +11,7 @@
 // "transportAddButton", the table "transportTable" with the row buttons "transportViewButton",
 // "transportEditButton" and "transportDeleteButton".
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QColor>

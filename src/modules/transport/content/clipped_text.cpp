@@ -1,7 +1,7 @@
 #include "modules/transport/content/clipped_text.h"
 
-#include "core/app_theme.h"
-#include "core/web_table.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_table.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 #include "modules/transport/content/services_page.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/owned_dialog.h"
-#include "core/saving_dialog.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/owned_dialog.h"
+#include "core/frames/saving_dialog.h"
 #include "modules/transport/content/clipped_text.h"
 #include "modules/transport/content/service_form_dialog.h"
 #include "modules/transport/extras/text_choices.h"

@@ -1,8 +1,8 @@
 #include "modules/transport/content/testimonial_form_dialog.h"
 
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/transport/content/service_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"

@@ -1,9 +1,9 @@
 #include "modules/transport/extras/coupon_form_dialog.h"
 
-#include "core/form_kit.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/transport/extras/text_choices.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"

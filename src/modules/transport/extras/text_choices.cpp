@@ -1,7 +1,7 @@
 #include "modules/transport/extras/text_choices.h"
 
-#include "core/form_kit.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 
 namespace transport {
 

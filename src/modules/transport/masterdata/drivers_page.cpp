@@ -1,9 +1,9 @@
 #include "modules/transport/masterdata/drivers_page.h"
 
-#include "core/app_theme.h"
-#include "core/json_utils.h"
-#include "core/owned_dialog.h"
-#include "core/saving_dialog.h"
+#include "core/base/json_utils.h"
+#include "core/frames/owned_dialog.h"
+#include "core/frames/saving_dialog.h"
+#include "core/kit/app_theme.h"
 #include "modules/transport/masterdata/driver_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"

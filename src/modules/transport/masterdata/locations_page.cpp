@@ -1,8 +1,8 @@
 #include "modules/transport/masterdata/locations_page.h"
 
-#include "core/json_utils.h"
-#include "core/owned_dialog.h"
-#include "core/saving_dialog.h"
+#include "core/base/json_utils.h"
+#include "core/frames/owned_dialog.h"
+#include "core/frames/saving_dialog.h"
 #include "modules/transport/masterdata/location_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"

@@ -1,10 +1,10 @@
 #include "modules/transport/masterdata/masterdata_ui.h"
 
-#include "core/app_theme.h"
-#include "core/form_readings.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_table.h"
+#include "core/base/form_readings.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/web_table.h"
 #include "modules/transport/transport_ui.h"
 
 #include <QCheckBox>

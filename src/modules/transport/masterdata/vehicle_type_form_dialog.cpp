@@ -1,7 +1,7 @@
 #include "modules/transport/masterdata/vehicle_type_form_dialog.h"
 
-#include "core/form_kit.h"
-#include "core/json_utils.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"

@@ -12,7 +12,7 @@
 // "errorCard", the logo line "transportSettingsLogoLine" and one input per setting,
 // named after its key.
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "tenant/module_context.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 //
 //   if (co_await changedServer(showNurtureCampaignForm(this, repo, stages, campaign))) reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 #include <QList>
 #include <QStringList>
 

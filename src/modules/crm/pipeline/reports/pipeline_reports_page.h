@@ -4,7 +4,7 @@
 // the lead sources with their shares, open leads by stage, the time spent in each stage and the
 // results of each owner. "Xuất CSV" stores the server's CSV of the report through `saveText`.
 
-#include "core/file_save.h"
+#include "core/base/file_save.h"
 #include "modules/crm/pipeline/pipeline_card_page.h"
 
 class WebButton;

@@ -5,7 +5,7 @@
 //
 //   if (co_await changedServer(showAssignmentRuleForm(this, repo, pipelines, rule))) reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 #include <QList>
 #include <QString>
 

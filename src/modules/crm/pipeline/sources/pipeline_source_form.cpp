@@ -1,10 +1,10 @@
 #include "modules/crm/pipeline/sources/pipeline_source_form.h"
 
-#include "core/async.h"
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/web_button.h"
+#include "core/base/async.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/form_kit.h"
+#include "core/kit/web_button.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/crm_repository.h"
 

@@ -5,7 +5,7 @@
 //
 //   if (co_await changedServer(showPipelineSourceForm(this, repo, source))) reload();
 
-#include "core/dialog_end.h"
+#include "core/frames/dialog_end.h"
 #include <QStringList>
 
 #include <boost/json/object.hpp>

@@ -4,11 +4,11 @@
 
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 
-#include "core/form_kit.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/owned_dialog.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/desktop/notices.h"
+#include "core/frames/owned_dialog.h"
+#include "core/kit/form_kit.h"
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/money_dialog.h"

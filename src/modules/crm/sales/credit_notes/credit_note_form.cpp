@@ -1,8 +1,8 @@
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_form.h"
 

@@ -11,7 +11,7 @@
 //
 //   if (co_await openSavingDialog(new DocumentFormDialog(repo, formData, editId, ...))) ...
 
-#include "core/scrim_dialog.h"
+#include "core/frames/scrim_dialog.h"
 
 #include <QList>
 #include <QString>

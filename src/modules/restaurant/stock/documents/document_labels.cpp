@@ -1,9 +1,9 @@
 #include "modules/restaurant/stock/documents/document_labels.h"
 
-#include "core/app_theme.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 
 #include <QPushButton>
 

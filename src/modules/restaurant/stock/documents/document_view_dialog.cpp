@@ -1,14 +1,14 @@
 #include "modules/restaurant/stock/documents/document_view_dialog.h"
 
-#include "core/app_theme.h"
-#include "core/flow_layout.h"
-#include "core/form_guards.h"
-#include "core/i18n.h"
-#include "core/icons.h"
-#include "core/json_utils.h"
-#include "core/kit_label.h"
-#include "core/web_button.h"
-#include "core/web_table.h"
+#include "core/base/i18n.h"
+#include "core/base/json_utils.h"
+#include "core/frames/form_guards.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/flow_layout.h"
+#include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/web_button.h"
+#include "core/kit/web_table.h"
 #include "modules/restaurant/restaurant_ui.h"
 
 #include <QBoxLayout>

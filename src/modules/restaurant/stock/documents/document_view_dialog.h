@@ -8,8 +8,8 @@
 //   co_await openAndWait(view);
 //   if (view && view->choice() == DocViewChoice::Edit) ...
 
-#include "core/dialog_wait.h"
-#include "core/scrim_dialog.h"
+#include "core/frames/dialog_wait.h"
+#include "core/frames/scrim_dialog.h"
 #include "modules/restaurant/stock/documents/document_labels.h"
 
 #include <boost/json/object.hpp>

@@ -6,7 +6,7 @@
 //
 //   new InventoryDocumentsPage(ctx, key, repo);   // route "admin/restaurant/inventory/documents"
 
-#include "core/async.h"
+#include "core/base/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "modules/restaurant/stock/documents/document_labels.h"
 #include "tenant/module_context.h"

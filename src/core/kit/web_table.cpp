@@ -1,0 +1,219 @@
+#include "core/kit/web_table.h"
+
+#include "core/kit/icons.h"
+#include "core/kit/web_table_body.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+WebCell WebCell::plain(QString text, QColor color, QFont::Weight weight)
+{
+    WebCell c(std::move(text));
+    c.color = color;
+    c.weight = weight;
+    return c;
+}
+
+WebCell WebCell::inFont(QString text, QFont font, QColor color)
+{
+    WebCell c(std::move(text));
+    c.color = color;
+    c.font = std::move(font);
+    return c;
+}
+
+WebCell WebCell::icon(char32_t glyph, QColor color, QString name, int pixelSize)
+{
+    WebCell c(faGlyph(glyph));
+    c.color = color;
+    c.font = faFont(pixelSize);
+    c.name = std::move(name);
+    return c;
+}
+
+WebCell WebCell::withGlyph(char32_t glyph, QColor color, QString name) &&
+{
+    markGlyph = glyph;
+    markColor = color;
+    markText = std::move(name);
+    return std::move(*this);
+}
+
+WebCell WebCell::withBadge(QString text, QColor color) &&
+{
+    markGlyph = 0;
+    markColor = color;
+    markText = std::move(text);
+    return std::move(*this);
+}
+
+WebCell WebCell::badge(QString text, QColor color, QColor textColor, bool bordered)
+{
+    WebCell c(std::move(text));
+    c.kind = Kind::Badge;
+    c.color = color;
+    c.textColor = textColor;
+    c.bordered = bordered;
+    return c;
+}
+
+WebCell WebCell::widget(QWidget *widget)
+{
+    WebCell c;
+    c.kind = widget ? Kind::Widget : Kind::Empty;
+    c.content = widget;
+    return c;
+}
+
+WebCell WebCell::lazyWidget(std::function<QWidget *()> make, QSize size)
+{
+    WebCell c;
+    if (!make)
+        return c;
+    c.kind = Kind::Widget;
+    c.make = std::move(make);
+    c.lazySize = size.expandedTo({0, 0});
+    return c;
+}
+
+WebTable::WebTable(QList<WebCol> cols, QList<WebRow> rows, WebTableOptions options, QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(u"webTableScroll"_s);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(false);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _body = new WebTableBody(std::move(cols), std::move(options), nullptr);
+    _body->setObjectName(u"webTableBody"_s);
+    _body->setAutoFillBackground(false);
+    QStringList headings;
+    for (const WebCol &c : _body->cols())
+        if (!c.label.isEmpty())
+            headings << c.label;
+    _body->setAccessibleName(headings.join(u", "_s));
+    // The sideways scroller is a Tab stop of its own: a screen reader names it as the table.
+    _scroll->setAccessibleName(_body->accessibleName());
+    _scroll->setWidget(_body);
+    _body->setRows(std::move(rows));
+}
+
+WebTable::~WebTable() = default;
+
+void WebTable::setRows(QList<WebRow> rows)
+{
+    _body->setRows(std::move(rows));
+    if (isVisible())
+        relayout();
+    updateGeometry();
+}
+
+int WebTable::rowCount() const
+{
+    return int(_body->rows().size());
+}
+
+const QList<WebCol> &WebTable::columns() const
+{
+    return _body->cols();
+}
+
+QString WebTable::cellText(int row, int col) const
+{
+    return _body->cellText(row, col);
+}
+
+QWidget *WebTable::cellWidget(int row, int col) const
+{
+    return _body->cellWidget(row, col);
+}
+
+WebCellFit WebTable::cellFit(int row, int col) const
+{
+    return _body->cellFit(row, col);
+}
+
+QRect WebTable::rowRect(int row) const
+{
+    const QRect r = _body->rowRect(row);
+    return r.isNull() ? r : QRect(_body->mapTo(this, r.topLeft()), r.size());
+}
+
+QColor WebTable::rowBackground(int row) const
+{
+    return _body->rowBackground(row);
+}
+
+bool WebTable::scrollsSideways() const
+{
+    return bodyWidthFor(width()) > width();
+}
+
+int WebTable::contentWidth() const
+{
+    return _body->width();
+}
+
+QWidget *WebTable::body() const
+{
+    return _body;
+}
+
+int WebTable::bodyWidthFor(int width) const
+{
+    // A narrow window, not a narrow place in a wide one (two tables side by side): those fit.
+    const int needed = _body->flexSum() * kFlexUnit;
+    const int laidOut = window()->width() < kScrollBelow && needed > width ? needed : width;
+    // Scrolled sideways rather than a value broken or cut.
+    return qMax(laidOut, _body->minContentWidth());
+}
+
+int WebTable::heightForWidth(int width) const
+{
+    const int bodyWidth = bodyWidthFor(width);
+    int h = _body->heightFor(bodyWidth);
+    if (bodyWidth > width)
+        h += _scroll->horizontalScrollBar()->sizeHint().height();
+    return h;
+}
+
+QSize WebTable::sizeHint() const
+{
+    // The height at the present width: measuring thousands of rows at another width is costly.
+    const int w = _body->flexSum() * kFlexUnit;
+    return {w, heightForWidth(width() > 0 ? width() : w)};
+}
+
+QSize WebTable::minimumSizeHint() const
+{
+    return {0, heightForWidth(qMax(1, width()))};
+}
+
+void WebTable::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void WebTable::showEvent(QShowEvent *)
+{
+    relayout();
+}
+
+void WebTable::relayout()
+{
+    const int bodyWidth = bodyWidthFor(width());
+    const bool sideways = bodyWidth > width();
+    _scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    _body->resize(bodyWidth, _body->heightFor(bodyWidth));
+    _scroll->setGeometry(rect());
+    if (heightForWidth(width()) != height())
+        updateGeometry();
+}

@@ -1,3 +1,0 @@
-#include "core/malformed.h"
-
-MalformedAnswer::MalformedAnswer(std::string detail) : _detail(std::move(detail)) {}
