@@ -1,11 +1,10 @@
 #include "core/kit/page_header.h"
 
-#include "core/kit/scroll_content.h"
-
 #include "core/base/i18n.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
+#include "core/kit/scroll_content.h"
 #include "core/kit/web_button.h"
 
 #include <QBoxLayout>
@@ -144,46 +143,6 @@ QPushButton *arrowLink(const QString &text)
         "QPushButton { color: #007BFF; border: none; padding: 6px 10px; font-size: 14px; } "
         "QPushButton:hover { background: #E9F2FF; }"));
     return link;
-}
-
-namespace {
-
-// The scroll area sizes its content to at least the content's minimum height, which a layout
-// with wrapped texts counts at its narrowest width; with that height ignored it takes the
-// height for its width.
-class ContentHeight : public QObject {
-public:
-    using QObject::QObject;
-
-    static void apply(QWidget *content)
-    {
-        QSizePolicy policy = content->sizePolicy();
-        const bool hfw = content->layout() && content->layout()->hasHeightForWidth();
-        const auto vertical = hfw ? QSizePolicy::Ignored : QSizePolicy::Preferred;
-        if (policy.verticalPolicy() != vertical) {
-            policy.setVerticalPolicy(vertical);
-            content->setSizePolicy(policy);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
-            apply(static_cast<QWidget *>(watched));
-        return false;
-    }
-};
-
-} // namespace
-
-void scrollToContentEnd(QScrollArea *scroll)
-{
-    QWidget *content = scroll->widget();
-    if (!content)
-        return;
-    ContentHeight::apply(content);
-    content->installEventFilter(new ContentHeight(content));
 }
 
 QScrollArea *pageScroll(QWidget *content)
