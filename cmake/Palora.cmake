@@ -73,8 +73,9 @@ endfunction()
 # Test programs share a header of their own: on top of the common one it holds Qt Test, the
 # scripted server and the widget helpers that nearly every test reads, which otherwise cost each
 # test object more time than its own code.
+set(PALORA_TEST_TRY_WAIT ${CMAKE_SOURCE_DIR}/tests/support/try_wait.h)
 set(PALORA_TEST_PCH ${PALORA_PCH}
-    <QtTest/QTest> <QtTest/QSignalSpy> <QtWidgets/QApplication> <QtWidgets/QDialog>
+    <QtTest/QTest> ${PALORA_TEST_TRY_WAIT} <QtTest/QSignalSpy> <QtWidgets/QApplication> <QtWidgets/QDialog>
     <QtWidgets/QLineEdit> <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QPlainTextEdit>
     <QtWidgets/QScrollArea> <QtWidgets/QTableWidget>
     ${CMAKE_SOURCE_DIR}/tests/support/test_server.h ${CMAKE_SOURCE_DIR}/tests/support/task_wait.h
@@ -199,6 +200,7 @@ function(palora_test source)
   if(ARG_BASE)
     target_link_libraries(${target} PRIVATE palora_test_server)
     palora_task_rule(${target})
+    target_compile_options(${target} PRIVATE "SHELL:-include ${PALORA_TEST_TRY_WAIT}")
   else()
     target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
     target_precompile_headers(${target} REUSE_FROM palora_test_pch)

@@ -62,9 +62,8 @@ private Q_SLOTS:
         QVERIFY(_console->open(route));
         _console->settle();
         QLineEdit *edit = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((edit = valuesField(_console->stack->currentPage(), field)) &&
-                                     edit->isEnabled(),
-                                 10000);
+        QTRY_VERIFY((edit = valuesField(_console->stack->currentPage(), field)) &&
+                    edit->isEnabled());
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
         QVERIFY(iface && iface->editableTextInterface() && iface->textInterface());
         const QString value = u"Sông Hàn %1"_s.arg(qHash(route) % 1000);
@@ -80,8 +79,7 @@ private Q_SLOTS:
             QTRY_VERIFY((button = a11yButtonNamed(_console->stack->currentPage(), submit)));
             button->click();
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(valuesSent(_console->server, before, value), qPrintable(value),
-                                  10000);
+        QTRY_VERIFY2(valuesSent(_console->server, before, value), qPrintable(value));
     }
 
     void chipToggledByItsAction_data()
@@ -106,7 +104,7 @@ private Q_SLOTS:
                     return b;
             return nullptr;
         };
-        QTRY_VERIFY_WITH_TIMEOUT((chip = unchosen()), 10000);
+        QTRY_VERIFY((chip = unchosen()));
         const QString code = chip->objectName().mid(7);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chip);
         QVERIFY(iface && iface->actionInterface());
@@ -122,9 +120,9 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(filtered(), 10000);
+        QTRY_VERIFY(filtered());
 
-        QTRY_COMPARE_WITH_TIMEOUT(
+        QTRY_COMPARE(
             [this] {
                 QStringList chosen;
                 for (QPushButton *b : _console->stack->currentPage()->findChildren<QPushButton *>())
@@ -133,7 +131,7 @@ private Q_SLOTS:
                         chosen << b->objectName();
                 return chosen;
             }(),
-            QStringList{u"status-"_s + code}, 10000);
+            QStringList{u"status-"_s + code});
     }
 
 private:

@@ -260,7 +260,7 @@ void AccessibilityWalkTest::readFromNow()
 void AccessibilityWalkTest::closeOverlays()
 {
     _console->closeOverlays();
-    QTRY_VERIFY_WITH_TIMEOUT(!_console->stack->hasOverlay(), 10000);
+    QTRY_VERIFY(!_console->stack->hasOverlay());
 }
 
 void AccessibilityWalkTest::openEachForm(const QString &route)
@@ -269,10 +269,8 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
     QVERIFY(page);
     for (const QString &name : a11yFormOpeners(page)) {
         QAbstractButton *opener = nullptr;
-        QTRY_VERIFY2_WITH_TIMEOUT((page = _console->stack->currentPage()), qPrintable(route),
-                                  10000);
-        QTRY_VERIFY2_WITH_TIMEOUT((opener = a11yButtonNamed(page, name)),
-                                  qPrintable(route + u" › "_s + name), 10000);
+        QTRY_VERIFY2((page = _console->stack->currentPage()), qPrintable(route));
+        QTRY_VERIFY2((opener = a11yButtonNamed(page, name)), qPrintable(route + u" › "_s + name));
         // A crash names the form it happened in.
         qInfo("%s", qPrintable(u"reading "_s + route + u" › "_s + name));
         QPointer<QAbstractButton> pressed(opener);
@@ -281,8 +279,8 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
         // A form that waits for its lookups opens a while after the press: until it does (or
         // the page is ready for the next press, for a form that opens in the page), there is
         // nothing to read or close yet.
-        QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed || pressed->isEnabled(),
-                                  qPrintable(route + u" › "_s + name), 20000);
+        QTRY_VERIFY2(_console->stack->hasOverlay() || !pressed || pressed->isEnabled(),
+                     qPrintable(route + u" › "_s + name));
         // A form that opens once its lookups have answered is there when the page has settled.
         if (!_console->stack->hasOverlay())
             _console->settle();
@@ -308,9 +306,8 @@ QAbstractButton *AccessibilityWalkTest::button(const QString &name) const
 // Presses the button as soon as it is there and can be used: the walk goes on meanwhile.
 void AccessibilityWalkTest::press(const QString &name)
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(button(name) && button(name)->isEnabled() &&
-                                  button(name)->isVisible(),
-                              qPrintable(name), 20000);
+    QTRY_VERIFY2(button(name) && button(name)->isEnabled() && button(name)->isVisible(),
+                 qPrintable(name));
     button(name)->click();
     readFromNow();
 }
@@ -367,10 +364,8 @@ void AccessibilityWalkTest::groupPages()
     QTRY_COMPARE(_console->stack->pushedPages().size(), 1);
     walkTimes(1);
     WebTable *table = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (table = _console->stack->currentPage()->findChild<WebTable *>(u"groupsTable"_s)) &&
-            table->rowCount() > 0,
-        20000);
+    QTRY_VERIFY((table = _console->stack->currentPage()->findChild<WebTable *>(u"groupsTable"_s)) &&
+                table->rowCount() > 0);
     const QPoint at(table->body()->width() / 2,
                     table->body()->mapFrom(table, table->rowRect(0).center()).y());
     QTest::mouseClick(table->body(), Qt::LeftButton, {}, at);
@@ -399,10 +394,8 @@ void AccessibilityWalkTest::dialogs()
     for (const QString &name : presses)
         press(name);
     QPointer<QDialog> dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
-            (dialog = _console->window.findChild<QDialog *>()),
-        20000);
+    QTRY_VERIFY((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
+                (dialog = _console->window.findChild<QDialog *>()));
     walkTimes(2);
     if (dialog)
         dialog->reject();

@@ -166,12 +166,10 @@ void KeyboardTasksTest::focusOn(const std::function<bool(QWidget *)> &where, con
         QWidget *focus = QApplication::focusWidget();
         return focus && !heardName(focus).isEmpty() && where(focus);
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        resting(),
-        qPrintable(u"after %1 presses the focus is on %2, not on "_s.arg(_presses).arg(
-                       describe(QApplication::focusWidget())) +
-                   what),
-        10000);
+    QTRY_VERIFY2(resting(),
+                 qPrintable(u"after %1 presses the focus is on %2, not on "_s.arg(_presses).arg(
+                                describe(QApplication::focusWidget())) +
+                            what));
 }
 
 void KeyboardTasksTest::press(Qt::Key key, Qt::KeyboardModifiers mods)
@@ -294,7 +292,7 @@ void KeyboardTasksTest::bookingFromTheCalendar()
     QCOMPARE(heardName(QApplication::focusWidget()), u"Họ"_s);
     type(u"Lê"_s);
     press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(writes(u"/pms/bookings"_s).size(), 1, 10000);
+    QTRY_COMPARE(writes(u"/pms/bookings"_s).size(), 1);
     qInfo("a booking from the calendar: %d presses", _presses);
 }
 
@@ -326,13 +324,13 @@ void KeyboardTasksTest::paymentOnABill()
         },
         u"the bill"_s);
     // A person waits until the bill shows before going on.
-    QTRY_VERIFY_WITH_TIMEOUT(shown(u"settleButton"_s), 10000);
+    QTRY_VERIFY(shown(u"settleButton"_s));
     tabToWidget([](QWidget *w) { return w->objectName() == u"settleButton"_s; }, u"Thu tiền"_s);
     press(Qt::Key_Return);
     focusOn([](QWidget *w) { return w->window()->objectName() == u"settleDialog"_s; },
             u"the payment's first field"_s);
     press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(writes(u"/settle"_s).size(), 1, 10000);
+    QTRY_COMPARE(writes(u"/settle"_s).size(), 1);
     QVERIFY2(writes(u"/settle"_s).first().path.endsWith(u"/bills/126/settle"_s),
              qPrintable(writes(u"/settle"_s).first().path));
     qInfo("a payment on a bill: %d presses", _presses);
@@ -357,7 +355,7 @@ void KeyboardTasksTest::invoiceWithTwoLines()
     type(u"C"_s);
     focusOn([](QWidget *w) { return w->window()->objectName() == u"recordPicker"_s; },
             u"the client picker"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(u"pickerRow"_s), 10000);
+    QTRY_VERIFY(shown(u"pickerRow"_s));
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     focusOn(inForm, u"the invoice form"_s);
@@ -373,7 +371,7 @@ void KeyboardTasksTest::invoiceWithTwoLines()
     QCOMPARE(QApplication::focusWidget()->objectName(), u"lineDescription"_s);
     type(u"Bua sang"_s);
     press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(writes(u"/invoices"_s).size(), 1, 10000);
+    QTRY_COMPARE(writes(u"/invoices"_s).size(), 1);
     const RecordedRequest sent = writes(u"/invoices"_s).first();
     QVERIFY(sent.json);
     QCOMPARE(asList(member(*sent.json, "items")).size(), 2);

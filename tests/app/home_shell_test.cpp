@@ -181,7 +181,7 @@ void HomeShellTest::firstFailureEndsTheWait()
     _server->on("GET", menuPath, Reply::fail(u"Không có quyền"_s, 403));
     scriptSession(*_server);
     makeShell();
-    QTRY_VERIFY_WITH_TIMEOUT(error()->isVisible(), 4000);
+    QTRY_VERIFY(error()->isVisible());
     QCOMPARE(error()->text(), u"Không có quyền"_s);
     QVERIFY(!_shell->appShell());
 }

@@ -156,7 +156,7 @@ void ServerImageTest::timeLimitEndsTheFetch()
                     outcome.called = true;
                     outcome.image = image;
                 });
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.called, 3000);
+    QTRY_VERIFY(outcome.called);
     QVERIFY(outcome.image.isNull());
 }
 

@@ -413,7 +413,7 @@ void InvoicesPageTest::aHugeFirstPageShowsOnlyAPage()
     f.server.on("GET", kLookups, lookupsReply());
     f.server.on("GET", kInvoices, invoicesReply(invoiceRows(kRows), kRows, 1, perPage));
     f.open();
-    QTRY_VERIFY_WITH_TIMEOUT(f.table(), 20000);
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 20);
     QCOMPARE(f.label(u"pagerRange"_s), u"Hiển thị 1–20 / 76923"_s);
     QCOMPARE(f.label(u"pagerPage"_s), u"Trang 1 / 3847"_s);

@@ -18,9 +18,8 @@ private Q_SLOTS:
         server.start(QString::fromUtf8(PALORA_DEVSERVER_PROGRAM), {u"--port"_s, u"0"_s});
         QVERIFY2(server.waitForStarted(5000), qPrintable(server.errorString()));
         QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += server.readAll()).contains("listening on") ||
-                                     server.state() == QProcess::NotRunning,
-                                 10000);
+        QTRY_VERIFY((said += server.readAll()).contains("listening on") ||
+                    server.state() == QProcess::NotRunning);
         QVERIFY2(said.contains("listening on http://127.0.0.1:"), said.constData());
         server.kill();
         server.waitForFinished(5000);

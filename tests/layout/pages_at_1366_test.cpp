@@ -295,7 +295,7 @@ void PagesAt1366Test::cleanup()
 void PagesAt1366Test::settle(QWidget *page)
 {
     _console->settle();
-    QTRY_VERIFY_WITH_TIMEOUT(!busy(page), 20000);
+    QTRY_VERIFY(!busy(page));
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -359,7 +359,7 @@ void PagesAt1366Test::openedPages()
     QVERIFY(page);
     for (const QString &name : presses) {
         settle(_console->stack->currentPage());
-        QTRY_VERIFY2_WITH_TIMEOUT(button(name), qPrintable(name), 20000);
+        QTRY_VERIFY2(button(name), qPrintable(name));
         button(name)->click();
     }
     QTRY_COMPARE(_console->stack->pushedPages().size(), 1);

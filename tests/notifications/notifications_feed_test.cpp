@@ -87,7 +87,7 @@ AppEvent withId(qint64 id)
 // client goes).
 void settle(Session &s)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(s.feed.pendingReadMarks(), 0, 5000);
+    QTRY_COMPARE(s.feed.pendingReadMarks(), 0);
     s.server.on("GET", u"/api/v1/ping"_s, Reply::ok());
     awaitTask(s.api.get(u"/api/v1/ping"_s));
 }
@@ -445,10 +445,10 @@ void NotificationsFeedTest::pollsGoOnAfterAHugeAnswer()
     QSignalSpy fresh(&s.feed, &NotificationsFeed::onNewEvent);
     s.feed.setInterval(50ms);
     s.feed.start();
-    QTRY_COMPARE_WITH_TIMEOUT(s.feed.nextAfterId(), 20001, 20000);
+    QTRY_COMPARE(s.feed.nextAfterId(), 20001);
     // The ticks after the huge answer still ask for what came after it.
     const qsizetype asked = s.server.requests().size();
-    QTRY_VERIFY_WITH_TIMEOUT(s.server.requests().size() >= asked + 3, 5000);
+    QTRY_VERIFY(s.server.requests().size() >= asked + 3);
     QCOMPARE(s.server.last().query, (Pairs{{u"after_id"_s, u"20001"_s}}));
     QCOMPARE(s.feed.events().size(), NotificationsFeed::maxEvents);
     QCOMPARE(s.feed.events().first().id, 20001);

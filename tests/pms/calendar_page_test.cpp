@@ -503,7 +503,7 @@ private slots:
         QToolTip::hideText();
         QTest::mouseMove(grid, QPoint(5, 5)); // from off the bar, whatever the last row left
         QTest::mouseMove(grid, on);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 650);
+        QTRY_VERIFY(QToolTip::isVisible());
         const QString html = QToolTip::text();
         QVERIFY(html.contains(u"Trần Thị B"_s));
         // The status as the tooltip draws it: its chip's fill, text colour and border.

@@ -294,7 +294,7 @@ private slots:
         QTRY_COMPARE(page->busyKey(), std::optional<QString>(u"sync:channex"_s));
         QCOMPARE(textOf(page.get(), u"channelSync_channex"_s), u"Đang đồng bộ..."_s);
         // The sync's answer comes after the ordinary limit and is read; the page loads again.
-        QTRY_COMPARE_WITH_TIMEOUT(noticeText(), u"Đã kéo 2 đặt phòng"_s, 3000);
+        QTRY_COMPARE(noticeText(), u"Đã kéo 2 đặt phòng"_s);
         QTRY_VERIFY(!page->busyKey());
         QCOMPARE(server.requestsTo("GET", managerPath).size(), 2);
     }

@@ -145,7 +145,7 @@ private Q_SLOTS:
         s.answers.append(feedAnswer({}, 99));
         s.answers.append(feedAnswer({}, 99));
         s.feed.start();
-        QTRY_VERIFY_WITH_TIMEOUT(s.answers.isEmpty(), 10000);
+        QTRY_VERIFY(s.answers.isEmpty());
         s.feed.stop();
     }
 

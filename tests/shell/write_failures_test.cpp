@@ -75,16 +75,13 @@ W *shown(const QString &name)
 
 // What a person does on the page, by object name; each waits for its control first.
 struct Person {
-    void waitFor(const QString &name) const
-    {
-        QTRY_VERIFY2_WITH_TIMEOUT(shown(name), qPrintable(name), 10000);
-    }
+    void waitFor(const QString &name) const { QTRY_VERIFY2(shown(name), qPrintable(name)); }
     void click(const QString &name) const
     {
         waitFor(name);
         if (!shown(name))
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(shown(name) && shown(name)->isEnabled(), qPrintable(name), 10000);
+        QTRY_VERIFY2(shown(name) && shown(name)->isEnabled(), qPrintable(name));
         pressButton(shown<QAbstractButton>(name), name);
     }
     void type(const QString &name, const QString &text) const
@@ -106,7 +103,7 @@ struct Person {
                             return a;
             return nullptr;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(find(), qPrintable(action), 10000);
+        QTRY_VERIFY2(find(), qPrintable(action));
         find()->trigger();
     }
 };
@@ -842,7 +839,7 @@ QList<DroppedWrite> droppedWrites()
          [](Desk &d) {
              d.open(u"admin/pms/pricing-rules"_s, {u"pms.pricing_rules.manage"_s});
              // "Tạo quy tắc" opens the form once the room types came.
-             QTRY_VERIFY_WITH_TIMEOUT(tableRows(u"pricingRules"_s, 1), 10000);
+             QTRY_VERIFY(tableRows(u"pricingRules"_s, 1));
          },
          u"pricingCreate"_s,
          [](const Person &p) {
@@ -861,7 +858,7 @@ QList<DroppedWrite> droppedWrites()
         {"room type",
          [](Desk &d) {
              d.open(u"admin/pms/rooms"_s, {u"pms.room_types.create"_s});
-             QTRY_VERIFY_WITH_TIMEOUT(shown(u"typeCard_1"_s), 10000);
+             QTRY_VERIFY(shown(u"typeCard_1"_s));
          },
          u"addRoomTypeButton"_s,
          [](const Person &p) {
@@ -973,8 +970,8 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
     write.act(Person());
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(write.method, write.path).isEmpty(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(showsText(expected), qPrintable(noticeText()), 10000);
+    QTRY_VERIFY(!d.server.requestsTo(write.method, write.path).isEmpty());
+    QTRY_VERIFY2(showsText(expected), qPrintable(noticeText()));
     d.settle();
     QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
     QVERIFY(d.auth.isSignedIn());
@@ -995,7 +992,7 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
                 return r.method == "GET" && r.path == read;
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+        QTRY_VERIFY(reloaded());
         QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
     }
     if (fault == Fault::RefreshFails)
@@ -1025,8 +1022,7 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
     d.server.on("POST", path, Reply::ok(json::object{{"cleaning_status", "dirty"}}));
     d.open(u"admin/pms/calendar"_s, {u"pms.calendar.manage"_s, u"pms.bookings.manage"_s});
     CalendarGrid *grid = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (grid = shown<CalendarGrid>(u"calendarGrid"_s)) && grid->roomRowTop(101) >= 0, 10000);
+    QTRY_VERIFY((grid = shown<CalendarGrid>(u"calendarGrid"_s)) && grid->roomRowTop(101) >= 0);
     const qsizetype before = d.server.requests().size();
     const auto toggleCleaning = [&] {
         QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(15, grid->roomRowTop(101) + 17));
@@ -1050,8 +1046,8 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
         entry->trigger();
         Person().click(u"confirmYes"_s);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo("POST", path).isEmpty(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()), 10000);
+    QTRY_VERIFY(!d.server.requestsTo("POST", path).isEmpty());
+    QTRY_VERIFY2(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()));
     // The calendar loads what the server holds; the write went once.
     const auto reloaded = [&] {
         const QList<RecordedRequest> &now = d.server.requests();
@@ -1059,7 +1055,7 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
             return r.method == "GET" && r.path == calendarPath;
         });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+    QTRY_VERIFY(reloaded());
     d.settle();
     QCOMPARE(d.server.requestsTo("POST", path).size(), 1);
     QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
@@ -1098,8 +1094,8 @@ void WriteFailuresTest::writeActedThenDropped()
     write.send(person);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(write.method, write.path).isEmpty(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()), 10000);
+    QTRY_VERIFY(!d.server.requestsTo(write.method, write.path).isEmpty());
+    QTRY_VERIFY2(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()));
     QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
     if (!write.closeForm.isEmpty()) {
         // The form goes by itself, without a question: it cannot send the same write again.
@@ -1107,12 +1103,12 @@ void WriteFailuresTest::writeActedThenDropped()
         QVERIFY(!shown(u"confirmDialog"_s));
     }
     // Until the read has answered, the control cannot send the write again.
-    QTRY_COMPARE_WITH_TIMEOUT(d.server.heldAnswers(), 1, 10000);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QVERIFY(!write.showsChange());
     if (QAbstractButton *control = shown<QAbstractButton>(write.control))
         QVERIFY(!control->isEnabled());
     d.server.release();
-    QTRY_VERIFY_WITH_TIMEOUT(write.showsChange(), 10000);
+    QTRY_VERIFY(write.showsChange());
     const QList<RecordedRequest> &all = d.server.requests();
     QVERIFY(std::any_of(all.begin() + before, all.end(), [&](const RecordedRequest &r) {
         return r.method == "GET" && r.path == write.reload;
@@ -1150,8 +1146,8 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState()
     c.act(Person());
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(c.method, c.path).isEmpty(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được"_s), qPrintable(noticeText()), 10000);
+    QTRY_VERIFY(!d.server.requestsTo(c.method, c.path).isEmpty());
+    QTRY_VERIFY2(showsText(u"có thể đã được"_s), qPrintable(noticeText()));
     QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
     // The reads sent after the write.
     const auto reloaded = [&] {
@@ -1168,13 +1164,13 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState()
         QTRY_VERIFY(!shown(c.closeDialog));
         QVERIFY(!shown(u"confirmDialog"_s));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(d.server.heldAnswers(), 1, 10000);
+    QTRY_VERIFY(reloaded());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     // Held from the press until the reload has answered.
     if (c.closeDialog.isEmpty())
         QVERIFY(shown<QAbstractButton>(c.held) && !shown<QAbstractButton>(c.held)->isEnabled());
     d.server.release();
-    QTRY_VERIFY_WITH_TIMEOUT(tableShows(c.shows), 10000);
+    QTRY_VERIFY(tableShows(c.shows));
     if (c.closeDialog.isEmpty())
         QTRY_VERIFY(shown<QAbstractButton>(c.held) && shown<QAbstractButton>(c.held)->isEnabled());
     d.settle();
