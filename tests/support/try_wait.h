@@ -21,7 +21,7 @@ inline constexpr int kTestTryTimeoutMs = 30000;
 #undef QTRY_COMPARE_GT
 #undef QTRY_COMPARE_GE
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, kTestTryTimeoutMs)
-#define QTRY_VERIFY2(expr, messageExpression)                                                     \
+#define QTRY_VERIFY2(expr, messageExpression)                                                      \
     QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, kTestTryTimeoutMs)
 #define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, kTestTryTimeoutMs)
 #define QTRY_COMPARE_EQ(left, right) QTRY_COMPARE_EQ_WITH_TIMEOUT(left, right, kTestTryTimeoutMs)
