@@ -215,7 +215,9 @@ function(palora_test source)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false;PALORA_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tools/devserver/fixtures")
+  # A test's one time limit is its TIMEOUT here: Qt Test's own watchdog, five minutes a
+  # function, ends a long walk's row on a loaded machine with an abort that says nothing.
+  set(env "QTEST_FUNCTION_TIMEOUT=1500000;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false;PALORA_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tools/devserver/fixtures")
   if(NOT ARG_SHARDS)
     add_test(NAME ${area}/${name} COMMAND ${target})
     set_tests_properties(${area}/${name} PROPERTIES
