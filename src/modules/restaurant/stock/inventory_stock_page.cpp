@@ -253,6 +253,7 @@ QList<WebRow> InventoryStockPage::_stockRows()
     for (const json::object &r : stockRows) {
         const bool low = stockRowLow(r);
         WebRow row;
+        row.reserve(8);
         row << WebCell(asStr(member(r, "category_name")));
         row << WebCell(asStr(member(r, "code")));
         // Painted, a low row's name with its warning glyph: thousands of rows stay light.
