@@ -2,8 +2,12 @@
 // screen reader reaches them, and deleted with their rows.
 
 #include "core/base/i18n.h"
+#include "core/frames/list_parts.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/icons.h"
 #include "core/kit/web_table.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -218,6 +222,27 @@ private slots:
         page.table->setRows({});
         QCOMPARE(page.table->rowCount(), 0);
         QVERIFY(!page.table->cellWidget(0, 1));
+    }
+
+    // A row's action buttons made late take the room their row was laid out with; a row with
+    // none has an empty cell.
+    void rowActionsTakeTheRoomTheyWereGiven()
+    {
+        QCOMPARE(listRowActionsCell(0, [] { return QList<QWidget *>{}; }).kind,
+                 WebCell::Kind::Empty);
+        for (int count = 1; count <= 3; ++count) {
+            const WebCell cell = listRowActionsCell(count, [count] {
+                QList<QWidget *> buttons;
+                for (int b = 0; b < count; ++b)
+                    buttons << listRowButton(Glyph::pen, AppColor::secondary, u"Sửa"_s,
+                                             u"edit"_s + QString::number(b), [] {});
+                return buttons;
+            });
+            QVERIFY(cell.make);
+            const std::unique_ptr<QWidget> made(cell.make());
+            QCOMPARE(made->findChildren<QAbstractButton *>().size(), count);
+            QCOMPARE(made->sizeHint().expandedTo(made->minimumSizeHint()), cell.lazySize);
+        }
     }
 };
 

@@ -176,6 +176,59 @@ private Q_SLOTS:
         QCOMPARE(fit.lines, 1);
     }
 
+    // A row's button is read with the row's key: its first text, with the next ones while other
+    // rows share it or it is a number alone, blanks tidied.
+    void rowsAreNamedByTheirFirstTexts_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("each its own")
+            << QList<QStringList>{{u"TB-1"_s, u"Huế"_s}, {u"TB-2"_s, u"Huế"_s}}
+            << QStringList{u"TB-1"_s, u"TB-2"_s};
+        QTest::newRow("a shared first text, the rows between left alone")
+            << QList<QStringList>{{u"Hạ Long"_s, u"20/12"_s},
+                                  {u"Sa Pa"_s, u"20/12"_s},
+                                  {u"Hạ Long"_s, u"21/12"_s}}
+            << QStringList{u"Hạ Long, 20/12"_s, u"Sa Pa"_s, u"Hạ Long, 21/12"_s};
+        QTest::newRow("shared deeper for some")
+            << QList<QStringList>{{u"A"_s, u"x"_s, u"1"_s},
+                                  {u"A"_s, u"x"_s, u"2"_s},
+                                  {u"A"_s, u"y"_s, u"3"_s}}
+            << QStringList{u"A, x, 1"_s, u"A, x, 2"_s, u"A, y"_s};
+        QTest::newRow("a number alone")
+            << QList<QStringList>{{u"1"_s, u"Cuối tuần"_s}, {u"2"_s, u"Lễ"_s}}
+            << QStringList{u"1, Cuối tuần"_s, u"2, Lễ"_s};
+        QTest::newRow("blanks and an empty first cell")
+            << QList<QStringList>{{u"  TB-1 "_s, u"Huế"_s}, {u"TB\t 2"_s}, {QString(), u"Gạo"_s}}
+            << QStringList{u"TB-1"_s, u"TB 2"_s, u"Gạo"_s};
+        QTest::newRow("the same text but for its blanks is shared")
+            << QList<QStringList>{{u"Phòng 1"_s, u"Đôi"_s}, {u"Phòng  1 "_s, u"Đơn"_s}}
+            << QStringList{u"Phòng 1, Đôi"_s, u"Phòng 1, Đơn"_s};
+    }
+    void rowsAreNamedByTheirFirstTexts()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, keys);
+        QList<WebRow> cells;
+        QList<QPointer<QToolButton>> buttons;
+        for (const QStringList &texts : rows) {
+            WebRow row;
+            for (int c = 0; c < 3; ++c)
+                row << WebCell(texts.value(c));
+            auto *button = new QToolButton;
+            buttons << button;
+            row << WebCell::widget(button);
+            cells << row;
+        }
+        auto *table =
+            new WebTable({{u"Một"_s, 1}, {u"Hai"_s, 1}, {u"Ba"_s, 1}, {{}, 1}}, std::move(cells));
+        Shown shown(table, 1000);
+        QStringList read;
+        for (const QPointer<QToolButton> &b : std::as_const(buttons))
+            read << accessibleRowKey(b);
+        QCOMPARE(read, keys);
+    }
+
     void newRowsReplaceTheCells()
     {
         auto *table = new WebTable(bookingColumns(), {bookingRow(u"B-501"_s, u"16/12/2026"_s),

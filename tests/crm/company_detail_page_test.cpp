@@ -134,8 +134,9 @@ void CompanyDetailPageTest::showsDetailsAndTables()
     WebTable *contacts = f.table(u"contactsTable"_s);
     QCOMPARE(contacts->rowCount(), 2);
     QCOMPARE(contacts->cellText(0, 0), u"Phạm Thu Hà"_s);
-    QVERIFY(contacts->cellWidget(0, 4)); // "1" as text still marks the main contact
-    QVERIFY(!contacts->cellWidget(1, 4));
+    // "1" as text still marks the main contact
+    QCOMPARE(contacts->cellText(0, 4), u"Liên hệ chính"_s);
+    QCOMPARE(contacts->cellText(1, 4), QString());
     QCOMPARE(f.table(u"invoicesTable"_s)->cellText(0, 0), u"INV-0042"_s);
     QCOMPARE(f.table(u"projectsTable"_s)->cellText(0, 3), u"40%"_s);
     QCOMPARE(f.table(u"projectsTable"_s)->cellText(1, 3), u"0%"_s);

@@ -181,8 +181,9 @@ void ContactsPageTest::rowsShowCompanyAndMainContact()
     QCOMPARE(t->cellText(0, 0), u"Phạm Thu Hà"_s);
     QCOMPARE(t->cellText(0, 1), u"-"_s);
     QCOMPARE(t->cellText(1, 1), u"Sao Việt"_s);
+    // The main contact's mark is painted, read by its name.
     for (int row = 0; row < 4; ++row)
-        QCOMPARE(bool(t->cellWidget(row, 4)), row < 3);
+        QCOMPARE(t->cellText(row, 4), row < 3 ? u"Liên hệ chính"_s : QString());
 }
 
 void ContactsPageTest::withoutRightsRowsStillOpen()

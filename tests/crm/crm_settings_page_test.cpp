@@ -99,8 +99,10 @@ void CrmSettingsPageTest::showsDefaultsStatusesAndSources()
     QCOMPARE(statuses->cellWidget(1, 0)->accessibleName(), u"#6C757D"_s);
     QVERIFY(statuses->cellWidget(0, 1)->findChild<QLabel *>(u"crmSettingsSystem"_s));
     QVERIFY(!statuses->cellWidget(1, 1)->findChild<QLabel *>(u"crmSettingsSystem"_s));
-    QVERIFY(statuses->cellWidget(0, 2));  // "1" is the default
-    QVERIFY(!statuses->cellWidget(1, 2)); // true is not
+    // The default's mark is painted, read by its name.
+    QCOMPARE(statuses->cellText(0, 2), u"Mặc định"_s); // "1" is the default
+    QCOMPARE(statuses->cellText(1, 2), QString());     // true is not
+    QVERIFY(!statuses->cellWidget(0, 2));
     QVERIFY(!statuses->cellWidget(0, 3)); // a system row is never deletable
     QVERIFY(statuses->cellWidget(1, 3));
     WebTable *sources = f.sources();

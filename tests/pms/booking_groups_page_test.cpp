@@ -228,14 +228,15 @@ void BookingGroupsPageTest::rowsShowTheGroups()
         QCOMPARE(t->cellText(0, c), first.at(c));
         QCOMPARE(t->cellText(1, c), second.at(c));
     }
-    auto *code = qobject_cast<QLabel *>(t->cellWidget(0, 0));
-    QVERIFY(code);
-    QCOMPARE(code->textFormat(), Qt::PlainText);
+    // The code is painted in its own font, not made a widget per row.
+    const WebCell *code = t->cellAt(0, 0);
+    QVERIFY(code && code->font);
+    QVERIFY(!t->cellWidget(0, 0));
     // Whatever "monospace" resolves to on this machine, the face drawn is fixed pitch: an "i"
     // and an "M" take the same advance.
-    const QFontInfo drawn(code->font());
+    const QFontInfo drawn(*code->font);
     QVERIFY2(drawn.fixedPitch(), qPrintable(drawn.family()));
-    const QFontMetrics metrics(code->font());
+    const QFontMetrics metrics(*code->font);
     QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
 }
 

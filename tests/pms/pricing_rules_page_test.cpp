@@ -114,7 +114,8 @@ private slots:
         QCOMPARE(adjust("3")->property("colour").value<QColor>(), argb(0xFF6C757D));
         QCOMPARE(adjust("5")->text(), u"+300.000 ₫"_s);
         const auto badgeOf = [&](int row, int col) {
-            return rules->cellWidget(row, col)->findChild<WebBadge *>()->text();
+            const WebCell *cell = rules->cellAt(row, col);
+            return cell && cell->kind == WebCell::Kind::Badge ? cell->text : QString();
         };
         QCOMPARE(badgeOf(0, 2), u"Công suất"_s);
         QCOMPARE(badgeOf(2, 2), u"Theo mùa"_s);

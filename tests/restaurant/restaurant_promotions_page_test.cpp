@@ -149,7 +149,7 @@ void RestaurantPromotionsPageTest::listShowsCodeDiscountAndUse()
     QCOMPARE(t->cellText(0, 0), u"Happy hour"_s);
     QCOMPARE(t->cellText(0, 1), u"Tự động"_s);
     QCOMPARE(t->cellText(1, 1), u"SENVANG"_s);
-    QCOMPARE(f.shown<QLabel>(u"promoCode"_s)->font().family(),
+    QCOMPARE(t->cellAt(1, 1)->font->family(),
              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     // A percentage as the answer writes it; an amount rounded with its sign.
     QCOMPARE(t->cellText(0, 2), u"10.00%"_s);
@@ -191,7 +191,7 @@ void RestaurantPromotionsPageTest::conditionsSummary()
     QVERIFY(p);
     f.open(Reply::ok(promoBoard(json::array{*p})));
     QTRY_COMPARE(f.rows(), 1);
-    QCOMPARE(f.texts(u"promoConditions"_s), QStringList{summary});
+    QCOMPARE(f.table()->cellText(0, 3), summary);
 }
 
 void RestaurantPromotionsPageTest::spinnerThenFailedLoadThenTryAgain()
@@ -406,8 +406,7 @@ void RestaurantPromotionsPageTest::demoBoard()
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.openPage(demoContext().permissions());
     QTRY_COMPARE(f.rows(), 4);
-    QCOMPARE(f.texts(u"promoConditions"_s).value(0),
-             u"1,2,3,4,5 · 15:00–17:00 · Đồ uống, Đồ uống"_s);
+    QCOMPARE(f.table()->cellText(0, 3), u"1,2,3,4,5 · 15:00–17:00 · Đồ uống, Đồ uống"_s);
     QCOMPARE(f.table()->cellText(2, 1), u"SENVANG10"_s);
     QCOMPARE(f.inRow(3, u"promoToggle"_s)->text(), u"Bật"_s);
     f.tapInRow(3, u"promoToggle"_s);

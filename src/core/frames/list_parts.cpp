@@ -115,6 +115,11 @@ QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void
     return w;
 }
 
+namespace {
+constexpr int kRowButtonSide = 28;
+constexpr int kRowButtonGap = 4;
+} // namespace
+
 WebButton *listRowButton(char32_t icon, const QColor &color, const QString &tip,
                          const QString &name, std::function<void()> onPressed,
                          ListRowButtonLook look)
@@ -125,7 +130,7 @@ WebButton *listRowButton(char32_t icon, const QColor &color, const QString &tip,
     if (look.withTooltip)
         b->setToolTip(tip);
     b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
+    b->setFixedSize(kRowButtonSide, kRowButtonSide);
     return b;
 }
 
@@ -134,9 +139,18 @@ QWidget *listRowActions(const QList<QWidget *> &buttons)
     auto *cell = new QWidget;
     auto *line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    line->setSpacing(kRowButtonGap);
     for (QWidget *b : buttons)
         line->addWidget(b);
     line->addStretch(1);
     return cell;
+}
+
+WebCell listRowActionsCell(int count, std::function<QList<QWidget *>()> makeButtons)
+{
+    if (count <= 0 || !makeButtons)
+        return {};
+    return WebCell::lazyWidget(
+        [makeButtons = std::move(makeButtons)] { return listRowActions(makeButtons()); },
+        QSize(count * kRowButtonSide + (count - 1) * kRowButtonGap, kRowButtonSide));
 }

@@ -5,6 +5,8 @@
 //
 //   column->addWidget(listPager(page.total, page.page, page.perPage, [this](qint64 p) { go(p); }));
 
+#include "core/kit/web_table.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -57,3 +59,6 @@ WebButton *listRowButton(char32_t icon, const QColor &color, const QString &tip,
 
 // A row's action buttons side by side at the start of its last cell.
 QWidget *listRowActions(const QList<QWidget *> &buttons);
+// The same cell made only when its row first shows (WebCell::lazyWidget): `makeButtons` makes
+// its `count` buttons of listRowButton's size. No buttons: an empty cell.
+WebCell listRowActionsCell(int count, std::function<QList<QWidget *>()> makeButtons);

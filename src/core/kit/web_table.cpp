@@ -130,6 +130,11 @@ QString WebTable::cellText(int row, int col) const
     return _body->cellText(row, col);
 }
 
+const WebCell *WebTable::cellAt(int row, int col) const
+{
+    return _body->cellAt(row, col);
+}
+
 QWidget *WebTable::cellWidget(int row, int col) const
 {
     return _body->cellWidget(row, col);

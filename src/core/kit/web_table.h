@@ -122,6 +122,8 @@ public:
     const QList<WebCol> &columns() const;
     // The text of a painted cell, or of a label or button given as a widget cell.
     QString cellText(int row, int col) const;
+    // A cell as given (a painted one's text, font and colour); none outside the rows.
+    const WebCell *cellAt(int row, int col) const;
     // A lazily made widget cell makes its widget when asked for it.
     QWidget *cellWidget(int row, int col) const;
     // A value is a badge, or a text (painted or a label's) that reads as one: an amount, a date,

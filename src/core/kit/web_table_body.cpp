@@ -166,6 +166,7 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _rows = std::move(rows);
     ++_generation;
     _pending.clear();
+    _widgetCells.clear();
     findRowKeys();
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &row = _rows.at(r);
@@ -174,6 +175,8 @@ void WebTableBody::setRows(QList<WebRow> rows)
                 w->setParent(this);
                 w->setVisible(i < _cols.size());
                 setAccessibleRowKey(w, rowKey(r));
+                if (i < _cols.size())
+                    _widgetCells.insert(cellIndex(r, int(i)));
             }
     }
     _natural.assign(size_t(_rows.size()) * size_t(_cols.size()), -1);
@@ -238,6 +241,7 @@ QWidget *WebTableBody::makeCell(int row, int col)
         return nullptr;
     }
     _rows[row][col].content = w;
+    _widgetCells.insert(cellIndex(row, col));
     w->setParent(this);
     setAccessibleRowKey(w, rowKey(row));
     if (isVisible()) // else arranged when the body shows
@@ -281,21 +285,21 @@ void WebTableBody::orderForTab(int row, int col, QWidget *w)
     const QList<QWidget *> stops = webCellTabStops(w);
     if (stops.isEmpty())
         return;
-    const int cols = int(_cols.size());
+    // The cells around it that hold widgets are found in their index, not by walking the
+    // cells of thousands of rows whose widgets are not made yet.
+    const size_t at = cellIndex(row, col);
+    const auto widgetAt = [this](size_t i) -> QWidget * {
+        const WebRow &r = _rows.at(qsizetype(i / size_t(_cols.size())));
+        const qsizetype c = qsizetype(i % size_t(_cols.size()));
+        return c < r.size() ? r.at(c).content.data() : nullptr;
+    };
     QWidget *anchor = nullptr;
-    for (qint64 i = qint64(row) * cols + col - 1; i >= 0 && !anchor; --i) {
-        const WebRow &r = _rows.at(int(i / cols));
-        if (i % cols < r.size())
-            if (QWidget *prev = r.at(int(i % cols)).content; prev && prev != w)
-                if (const QList<QWidget *> before = webCellTabStops(prev); !before.isEmpty())
-                    anchor = before.last();
-    }
-    const qint64 end = qint64(_rows.size()) * cols;
-    for (qint64 i = qint64(row) * cols + col + 1; i < end && !anchor; ++i) {
-        const WebRow &r = _rows.at(int(i / cols));
-        if (i % cols >= r.size())
-            continue;
-        QWidget *next = r.at(int(i % cols)).content;
+    for (auto it = _widgetCells.lower_bound(at); it != _widgetCells.begin() && !anchor;)
+        if (QWidget *prev = widgetAt(*--it); prev && prev != w)
+            if (const QList<QWidget *> before = webCellTabStops(prev); !before.isEmpty())
+                anchor = before.last();
+    for (auto it = _widgetCells.upper_bound(at); it != _widgetCells.end() && !anchor; ++it) {
+        QWidget *next = widgetAt(*it);
         const QList<QWidget *> after =
             next && next != w ? webCellTabStops(next) : QList<QWidget *>{};
         if (after.isEmpty())
@@ -375,6 +379,23 @@ QString webCellKey(QWidget *w)
     return isGlyphText(label->text()) ? label->accessibleName() : label->text();
 }
 
+// The text has blanks that simplified() would change: most keys have none, and are then taken
+// as they stand rather than copied.
+bool needsSimplifying(const QString &text)
+{
+    bool blank = true; // at the start or after a blank
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            if (blank || c != u' ')
+                return true;
+            blank = true;
+        } else {
+            blank = false;
+        }
+    }
+    return blank && !text.isEmpty();
+}
+
 } // namespace
 
 QString WebTableBody::rowKey(int row) const
@@ -386,38 +407,61 @@ void WebTableBody::findRowKeys()
 {
     // A row is named by its first shown text, with the next ones while other rows share it
     // ("Hạ Long 2 ngày 1 đêm, 20/12/2026") or it holds no letter ("1, Cuối tuần"); a widget not
-    // made yet is not made for it. Only rows whose first text is shared or names nothing are
-    // looked at further.
+    // made yet is not made for it. One pass over the rows indexes their first texts and notes
+    // the rows in doubt as it goes; only those are looked at further.
     constexpr qsizetype kParts = 6;
-    const auto partsOf = [this](int r, qsizetype most) {
+    const auto shown = [](const WebCell &cell) {
+        QString text = cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content)
+                       : cell.name.isEmpty()              ? cell.text
+                                                          : cell.name;
+        return needsSimplifying(text) ? text.simplified() : text;
+    };
+    const auto partsOf = [this, &shown](size_t r, qsizetype most) {
         QStringList parts;
-        const WebRow &cells = _rows.at(r);
-        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()) && parts.size() < most; ++c) {
-            const WebCell &cell = cells.at(c);
-            QString text = cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content)
-                           : cell.name.isEmpty()              ? cell.text
-                                                              : cell.name;
-            if (text = text.simplified(); !text.isEmpty())
-                parts << text;
-        }
+        const WebRow &cells = _rows.at(qsizetype(r));
+        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()) && parts.size() < most; ++c)
+            if (QString text = shown(cells.at(c)); !text.isEmpty())
+                parts << std::move(text);
         return parts;
     };
-    const size_t n = size_t(_rows.size());
-    _rowKeys.assign(n, QString());
-    QHash<QString, int> firstSeen;
-    firstSeen.reserve(qsizetype(n));
-    for (size_t r = 0; r < n; ++r)
-        ++firstSeen[_rowKeys[r] = partsOf(int(r), 1).value(0)];
-    // The rows still shared at a depth, with their texts; a settled row keeps its key.
-    std::vector<std::pair<size_t, QStringList>> unsettled;
     // A number alone (a priority, a position) does not say which row it is.
     const auto namesRow = [](const QString &key) {
         return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.isLetter(); });
     };
-    for (size_t r = 0; r < n; ++r)
-        if (!_rowKeys[r].isEmpty() && (firstSeen.value(_rowKeys[r]) > 1 || !namesRow(_rowKeys[r])))
-            if (QStringList parts = partsOf(int(r), kParts); parts.size() > 1)
-                unsettled.emplace_back(r, std::move(parts));
+    const size_t n = size_t(_rows.size());
+    _rowKeys.assign(n, QString());
+    // By first text: 1 + the row it was first seen on, or -1 once another row shares it.
+    QHash<QString, qsizetype> firstAt;
+    firstAt.reserve(qsizetype(n));
+    std::vector<size_t> doubtful;
+    for (size_t r = 0; r < n; ++r) {
+        const WebRow &cells = _rows.at(qsizetype(r));
+        QString key;
+        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()) && key.isEmpty(); ++c)
+            key = shown(cells.at(c));
+        if (key.isEmpty())
+            continue;
+        _rowKeys[r] = key;
+        if (!namesRow(key)) {
+            doubtful.push_back(r);
+            continue;
+        }
+        qsizetype &first = firstAt[key];
+        if (first == 0) {
+            first = qsizetype(r) + 1;
+            continue;
+        }
+        if (first > 0)
+            doubtful.push_back(size_t(first - 1));
+        first = -1;
+        doubtful.push_back(r);
+    }
+    // The rows still shared at a depth, with their texts; a settled row keeps its key.
+    std::sort(doubtful.begin(), doubtful.end());
+    std::vector<std::pair<size_t, QStringList>> unsettled;
+    for (size_t r : doubtful)
+        if (QStringList parts = partsOf(r, kParts); parts.size() > 1)
+            unsettled.emplace_back(r, std::move(parts));
     for (qsizetype depth = 2; depth <= kParts && !unsettled.empty(); ++depth) {
         QHash<QString, int> seen;
         for (auto &[r, parts] : unsettled)

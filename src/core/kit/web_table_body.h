@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAccessibleInterface;
@@ -134,6 +135,7 @@ private:
     quint64 _generation = 0;
     QList<int> _pending; // rows painted before their lazy widgets were made
     std::vector<QString> _rowKeys;
+    std::set<size_t> _widgetCells; // cells (cellIndex) holding a widget, made or given
     bool _makeQueued = false;
     // Its accessible table, while one stands; the cells' interfaces go with it.
     QAccessibleInterface *_accessible = nullptr;

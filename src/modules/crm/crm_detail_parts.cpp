@@ -269,6 +269,22 @@ QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
     return listRowActions(buttons);
 }
 
+WebCell crmRowActionsCell(std::function<void()> onEdit, QString editName,
+                          std::function<void()> onDelete, QString deleteName)
+{
+    const int count = int(bool(onEdit)) + int(bool(onDelete));
+    return listRowActionsCell(count, [=] {
+        QList<QWidget *> buttons;
+        if (onEdit)
+            buttons << crmRowButton(Glyph::pen, AppColor::secondary,
+                                    t(u"admin.app.common.sua"_s, u"Sửa"_s), editName, onEdit);
+        if (onDelete)
+            buttons << crmRowButton(Glyph::trash, AppColor::danger,
+                                    t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName, onDelete);
+        return buttons;
+    });
+}
+
 WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,
                           std::function<void(const json::object &)> open, const QString &emptyText,
                           const QString &name)
@@ -332,13 +348,10 @@ CrmPage crmPageOf(const ListPage &shown)
     return p;
 }
 
-QWidget *crmPrimaryMark()
+WebCell crmPrimaryMark()
 {
-    auto *mark = new QLabel;
-    mark->setObjectName(u"primaryMark"_s);
-    mark->setPixmap(faIcon(Glyph::check, AppColor::success).pixmap(16, 16));
-    mark->setAccessibleName(t(u"admin.app.crm_contacts.lien_he_chinh_ngan"_s, u"Liên hệ chính"_s));
-    return mark;
+    return WebCell::icon(Glyph::check, AppColor::success,
+                         t(u"admin.app.crm_contacts.lien_he_chinh_ngan"_s, u"Liên hệ chính"_s), 16);
 }
 
 QString crmNoDataText()

@@ -81,6 +81,9 @@ WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, 
 // its action.
 QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
                        std::function<void()> onDelete, const QString &deleteName);
+// The same buttons made only when their row first shows; no cell without an action.
+WebCell crmRowActionsCell(std::function<void()> onEdit, QString editName,
+                          std::function<void()> onDelete, QString deleteName);
 
 // A list's table named `name` whose row clicks run `open` with the row's record.
 WebTable *crmOpeningTable(QList<WebCol> cols, QList<QList<WebCell>> rows,
@@ -96,8 +99,8 @@ QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, Q
                                      std::function<QCoro::Task<boost::json::value>()> remove,
                                      QString done);
 
-// The green check mark of a main contact in a table cell ("primaryMark").
-QWidget *crmPrimaryMark();
+// The green check mark of a main contact in a table cell, read as "Liên hệ chính".
+WebCell crmPrimaryMark();
 
 // The CRM's delete of a list row: asks `title`/`message` (confirmDialog's buttons), deletes the
 // row `id` through `remove`, tells `done` and loads `list` again; without an id nothing is asked.

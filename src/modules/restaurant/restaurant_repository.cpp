@@ -40,7 +40,11 @@ RestaurantRepository::Map RestaurantRepository::_m(const json::value &data)
 
 RestaurantRepository::Task RestaurantRepository::_get(QString path, std::optional<ApiQuery> query)
 {
-    co_return _m(co_await _api->get(kRestaurantRoot + path, std::move(query)));
+    // An object is moved out of the answer, not copied: a list of thousands is large.
+    json::value data = co_await _api->get(kRestaurantRoot + path, std::move(query));
+    if (json::object *o = data.if_object())
+        co_return std::move(*o);
+    co_return _m(data);
 }
 
 RestaurantRepository::Task RestaurantRepository::_post(QString path, Map body)

@@ -151,11 +151,8 @@ QWidget *TicketPage::_lookupTable(int kind, const Rows &lookups)
         if (kind == kStatusKind) {
             const bool isDefault = asFlag(member(r, "is_default"));
             if (isDefault) {
-                auto *mark = new QLabel(faGlyph(Glyph::check));
-                mark->setObjectName(u"defaultMark"_s);
-                mark->setFont(faFont(14));
-                mark->setAccessibleName(ticketText(u"ticket.col_default"_s, u"Mặc định"_s));
-                row << WebCell::widget(mark);
+                row << WebCell::icon(Glyph::check, AppColor::text,
+                                     ticketText(u"ticket.col_default"_s, u"Mặc định"_s));
             } else {
                 row << WebCell();
             }

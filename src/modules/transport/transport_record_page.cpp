@@ -74,14 +74,15 @@ void RecordPage::refreshHeader()
     _add->setVisible(canManage());
 }
 
-WebCell RecordPage::actionsCell(const json::object &record)
+WebCell RecordPage::actionsCell(const QList<json::object> &records, qsizetype at)
 {
     // A record without a usable id would be saved as a new one and deleted as record 0.
-    if (!canManage() || !rowId(record))
+    if (!canManage() || !rowId(records.at(at)))
         return {};
     // Made when the row first shows: a list of thousands makes only the buttons seen.
     return WebCell::lazyWidget(
-        [this, record] {
+        [this, records, at] {
+            const json::object &record = records.at(at);
             auto *actions = new QWidget;
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);
@@ -117,10 +118,10 @@ QWidget *RecordPage::_table(const QList<json::object> &records)
     cols.append({commonText(u"thao_tac"_s, u"Thao tác"_s), 1});
     QList<WebRow> rows;
     rows.reserve(records.size());
-    for (const json::object &record : records) {
-        WebRow row = cells(record);
-        row << actionsCell(record);
-        rows << row;
+    for (qsizetype at = 0; at < records.size(); ++at) {
+        WebRow row = cells(records.at(at));
+        row << actionsCell(records, at);
+        rows << std::move(row);
     }
     auto *table = new WebTable(cols, std::move(rows));
     table->setObjectName(u"transportTable"_s);

@@ -71,9 +71,10 @@ protected:
     // Opens the member's form on `record` (none for a new one); how it closed. The list loads
     // again also after a save that may have been done.
     virtual QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) = 0;
-    // The last cell of a row; by default edit (records with a usable id) and delete for those
-    // holding the right, empty otherwise.
-    virtual WebCell actionsCell(const boost::json::object &record);
+    // The last cell of the row of `records` at `at`; by default edit (records with a usable id)
+    // and delete for those holding the right, empty otherwise. Its widgets are made as the row
+    // first shows, from the list shared rather than a copy of the record per row.
+    virtual WebCell actionsCell(const QList<boost::json::object> &records, qsizetype at);
     // Removes `record` after the question and loads again; true when it went and the page
     // still stands.
     virtual QCoro::Task<bool> removeRecord(boost::json::object record);

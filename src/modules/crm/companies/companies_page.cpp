@@ -101,8 +101,8 @@ QWidget *CompaniesPage::buildTable(const CrmPage &page)
                                         AppColor::success)
                        : WebCell::badge(companiesText(u"ngung"_s, u"Ngừng hoạt động"_s),
                                         AppColor::secondary));
-        row << WebCell::widget(crmRowActions(std::move(edit), u"editCompanyButton"_s,
-                                             std::move(remove), u"deleteCompanyButton"_s));
+        row << crmRowActionsCell(std::move(edit), u"editCompanyButton"_s, std::move(remove),
+                                 u"deleteCompanyButton"_s);
         rows << row;
     }
     const QList<WebCol> cols{

@@ -237,7 +237,7 @@ QWidget *CompanyDetailPage::_docTables()
         WebRow row{WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold),
                    WebCell(asStr(member(c, "email"))), WebCell(asStr(member(c, "phone"))),
                    WebCell(asStr(member(c, "title")))};
-        row << (asFlag(member(c, "is_primary")) ? WebCell::widget(crmPrimaryMark()) : WebCell());
+        row << (asFlag(member(c, "is_primary")) ? crmPrimaryMark() : WebCell());
         contactRows << row;
     }
     QList<QWidget *> contactActions;

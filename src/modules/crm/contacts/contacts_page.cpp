@@ -142,9 +142,9 @@ QWidget *ContactsPage::buildTable(const CrmPage &page)
         row << WebCell(company.isEmpty() ? u"-"_s : company);
         row << WebCell(asStr(member(c, "email")));
         row << WebCell(asStr(member(c, "phone")));
-        row << (asFlag(member(c, "is_primary")) ? WebCell::widget(crmPrimaryMark()) : WebCell());
-        row << WebCell::widget(crmRowActions(std::move(edit), u"editContactButton"_s,
-                                             std::move(remove), u"deleteContactButton"_s));
+        row << (asFlag(member(c, "is_primary")) ? crmPrimaryMark() : WebCell());
+        row << crmRowActionsCell(std::move(edit), u"editContactButton"_s, std::move(remove),
+                                 u"deleteContactButton"_s);
         rows << row;
     }
     const QList<WebCol> cols{

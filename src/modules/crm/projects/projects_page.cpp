@@ -3,6 +3,7 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/frames/list_frame.h"
+#include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/elided_label.h"
 #include "core/kit/icons.h"
@@ -92,18 +93,24 @@ WebRow ProjectsPage::row(const json::object &project)
     const QString status = asStr(member(project, "status"));
     const QString client = asStr(member(project, "client_name"));
     const QString deadline = asStr(member(project, "deadline"));
-    QList<WebButton *> buttons;
-    buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D),
-                            t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewProjectButton"_s,
-                            [this, project] { _view(project); });
-    if (can(u"crm.projects.edit"_s))
-        buttons << crmRowButton(Glyph::pen, QColor(0x6C, 0x75, 0x7D),
-                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editProjectButton"_s,
-                                [this, project] { run(_edit(project)); });
-    if (can(u"crm.projects.delete"_s))
-        buttons << crmRowButton(Glyph::trash, QColor(0xDC, 0x35, 0x45),
-                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteProjectButton"_s,
-                                [this, project] { run(_delete(project)); });
+    const bool editable = can(u"crm.projects.edit"_s);
+    const bool removable = can(u"crm.projects.delete"_s);
+    // Made when the row first shows.
+    const auto buttons = [this, project, editable, removable] {
+        QList<QWidget *> buttons;
+        buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D),
+                                t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewProjectButton"_s,
+                                [this, project] { _view(project); });
+        if (editable)
+            buttons << crmRowButton(Glyph::pen, QColor(0x6C, 0x75, 0x7D),
+                                    t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editProjectButton"_s,
+                                    [this, project] { run(_edit(project)); });
+        if (removable)
+            buttons << crmRowButton(
+                Glyph::trash, QColor(0xDC, 0x35, 0x45), t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteProjectButton"_s, [this, project] { run(_delete(project)); });
+        return buttons;
+    };
     auto *name = new ElidedLabel(asStr(member(project, "name")),
                                  {.color = QColor(0x00, 0x7B, 0xFF), .weight = QFont::Bold});
     name->setObjectName(u"projectNameCell"_s);
@@ -113,7 +120,7 @@ WebRow ProjectsPage::row(const json::object &project)
             WebCell::widget(projectProgressCell(asInt(member(project, "progress")).value_or(0))),
             WebCell(asStr(member(project, "start_date"))),
             WebCell(deadline.isEmpty() ? u"-"_s : deadline),
-            WebCell::widget(crmRecordRowActions(buttons))};
+            listRowActionsCell(1 + int(editable) + int(removable), buttons)};
 }
 
 void ProjectsPage::_view(const json::object &row)

@@ -305,11 +305,8 @@ QWidget *CrmSettingsPage::_statusesCard()
         row << WebCell::widget(new CrmStatusSwatch(color));
         row << WebCell::widget(csNameCell(s));
         if (readsAsOne(member(s, "is_default"))) {
-            auto *check = new QLabel;
-            check->setObjectName(u"crmSettingsDefaultMark"_s);
-            check->setPixmap(faIcon(Glyph::check, AppColor::success).pixmap(16, 16));
-            check->setAccessibleName(csText(u"mac_dinh"_s, u"Mặc định"_s));
-            row << WebCell::widget(check);
+            row << WebCell::icon(Glyph::check, AppColor::success,
+                                 csText(u"mac_dinh"_s, u"Mặc định"_s), 16);
         } else {
             row << WebCell();
         }

@@ -377,10 +377,8 @@ QWidget *TasksPage::_table(const CrmPage &page)
         std::function<void()> remove;
         if (canDelete)
             remove = [this, task] { runDetached(_delete(task), {}, &_life); };
-        row << ((edit || remove)
-                    ? WebCell::widget(crmRowActions(std::move(edit), u"editTask"_s,
-                                                    std::move(remove), u"deleteTask"_s))
-                    : WebCell());
+        row << crmRowActionsCell(std::move(edit), u"editTask"_s, std::move(remove),
+                                 u"deleteTask"_s);
         rows << row;
     }
     const QList<WebCol> cols{

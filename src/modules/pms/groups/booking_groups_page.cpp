@@ -132,11 +132,9 @@ QWidget *BookingGroupsPage::_buildTable(const QList<json::object> &groups)
     QList<qint64> ids;
     rows.reserve(groups.size());
     for (const json::object &g : groups) {
-        QLabel *code = wrappedLabel(fieldText(g, "group_code"));
-        code->setFont(mono);
         const QString status = fieldText(g, "status");
         WebRow row;
-        row << WebCell::widget(code);
+        row << WebCell::inFont(fieldText(g, "group_code"), mono);
         row << WebCell::plain(fieldText(g, "group_name"), AppColor::primary, QFont::Bold);
         row << WebCell(orDash(fieldText(g, "agency_name")));
         row << WebCell(orDash(fieldText(g, "contact_person")));

@@ -125,15 +125,11 @@ QWidget *HotelsPage::_table(const QList<json::object> &hotels)
     QList<WebRow> rows;
     for (const json::object &hotel : hotels) {
         const bool shared = asFlag(member(hotel, "shared"));
-        auto *code = new QLabel(fieldText(hotel, "code"));
-        code->setTextFormat(Qt::PlainText);
         QFont mono(u"Consolas"_s);
         mono.setStyleHint(QFont::Monospace);
-        code->setFont(mono);
-        code->setStyleSheet(u"color: #E83E8C;"_s);
         const bool active = asFlag(member(hotel, "status"));
         WebRow row{
-            WebCell::widget(code),
+            WebCell::inFont(fieldText(hotel, "code"), mono, argb(0xFFE83E8C)),
             WebCell(fieldText(hotel, "name")),
             WebCell(QString::number(asInt(member(hotel, "star_rating")).value_or(0)) + u"★"_s),
             WebCell(fieldText(hotel, "phone")),

@@ -7,6 +7,7 @@
 
 #include "core/base/async.h"
 #include "core/base/latest_load.h"
+#include "core/kit/web_table.h"
 #include "tenant/module_context.h"
 
 #include <QDate>
@@ -63,7 +64,7 @@ private:
     QWidget *_explainCard();
     QWidget *_rulesTable();
     QWidget *_ruleActions(const boost::json::object &rule);
-    QWidget *_typeBadge(const QString &type);
+    WebCell _typeBadge(const QString &type);
     QWidget *_bulkCard();
     QWidget *_logCard();
     QWidget *_dateBtn(const QString &name, const QString &label, QString *field);

@@ -51,16 +51,16 @@ WebButton *squareButton(const QString &name, char32_t glyph, QColor color, const
 
 } // namespace
 
-QWidget *PricingRulesPage::_typeBadge(const QString &type)
+WebCell PricingRulesPage::_typeBadge(const QString &type)
 {
     QString label = pricing::labelOf(pricing::typeLabels(), type);
     if (label.isEmpty())
         label = type;
     if (type == u"occupancy"_s)
-        return new WebBadge(label, kTableTeal);
+        return WebCell::badge(label, kTableTeal);
     if (type == u"custom_event"_s)
-        return new WebBadge(label, kTableRed);
-    return new WebBadge(label, kTableAmber, AppColor::text);
+        return WebCell::badge(label, kTableRed);
+    return WebCell::badge(label, kTableAmber, AppColor::text);
 }
 
 QWidget *PricingRulesPage::_rulesTable()
@@ -98,23 +98,15 @@ QWidget *PricingRulesPage::_rulesTable()
         line->addStretch(1);
 
         const bool on = asFlag(member(rule, "is_active"));
-        auto *state = new QWidget;
-        auto *stateLine = new QHBoxLayout(state);
-        stateLine->setContentsMargins(0, 0, 0, 0);
-        stateLine->addWidget(
-            on ? new WebBadge(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s), kTableGreen)
-               : new WebBadge(t(u"admin.app.pricing_rules.dang_tat"_s, u"Đang tắt"_s), kTableGrey));
-        stateLine->addStretch(1);
-        auto *badge = new QWidget;
-        auto *badgeLine = new QHBoxLayout(badge);
-        badgeLine->setContentsMargins(0, 0, 0, 0);
-        badgeLine->addWidget(_typeBadge(fieldText(rule, "rule_type")));
-        badgeLine->addStretch(1);
+        const WebCell state =
+            on ? WebCell::badge(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s), kTableGreen)
+               : WebCell::badge(t(u"admin.app.pricing_rules.dang_tat"_s, u"Đang tắt"_s),
+                                kTableGrey);
 
-        rows.append({id, fieldText(rule, "rule_name"), WebCell::widget(badge), type,
-                     WebCell::plain(pricing::conditionText(rule)),
+        rows.append({id, fieldText(rule, "rule_name"), _typeBadge(fieldText(rule, "rule_type")),
+                     type, WebCell::plain(pricing::conditionText(rule)),
                      QString::number(asInt(member(rule, "priority")).value_or(0)),
-                     WebCell::widget(adjust), WebCell::widget(state),
+                     WebCell::widget(adjust), state,
                      _canManage() ? WebCell::widget(_ruleActions(rule)) : WebCell()});
     }
     auto *table = new WebTable({{u"ID"_s, 1},

@@ -30,12 +30,9 @@ WebCell promoCodeCell(const QString &code)
 {
     if (code.isEmpty())
         return WebCell::badge(promoText(u"tu_dong"_s, u"Tự động"_s), AppColor::info);
-    QLabel *label = kitLabel(code, 14);
-    label->setObjectName(u"promoCode"_s);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(14);
-    label->setFont(mono);
-    return WebCell::widget(label);
+    return WebCell::inFont(code, mono);
 }
 
 QString promoDiscountText(const json::object &promotion)
@@ -143,11 +140,8 @@ QWidget *RestaurantPromotionsPage::_table()
                               QFont::DemiBold);
         row << promoCodeCell(asStr(member(promotion, "code")));
         row << WebCell::plain(promoDiscountText(promotion));
-        QLabel *conditions =
-            kitLabel(promotionConditions(promotion, *_board), 12, AppColor::secondary);
-        conditions->setObjectName(u"promoConditions"_s);
-        conditions->setWordWrap(true);
-        row << WebCell::widget(conditions);
+        row << WebCell::inFont(promotionConditions(promotion, *_board), kitFont(12),
+                               AppColor::secondary);
         row << WebCell::plain(promoUsedText(promotion));
         row << (_canManage() ? WebCell::widget(_rowActions(promotion)) : WebCell());
         rows.append(std::move(row));

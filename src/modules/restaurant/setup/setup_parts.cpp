@@ -28,8 +28,12 @@ json::object setupBoard(const json::object &answer)
 QCoro::Task<ListPage> setupBoardRows(QCoro::Task<json::object> request, std::string key,
                                      bool inData)
 {
-    const json::object answer = co_await std::move(request);
-    json::object board = inData ? setupBoard(answer) : answer;
+    // The answer is moved, not copied, into the board: a list of thousands is copied once, into
+    // its rows.
+    json::object answer = co_await std::move(request);
+    json::value *data = inData ? answer.if_contains("data") : nullptr;
+    json::object board =
+        data && data->is_object() ? std::move(data->get_object()) : std::move(answer);
     QList<json::object> rows = asList(member(board, key));
     co_return wholeList(std::move(rows), std::move(board));
 }

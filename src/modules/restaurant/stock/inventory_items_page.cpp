@@ -309,8 +309,10 @@ QWidget *InventoryItemsPage::_itemsTable(const QList<json::object> &items)
     const QString inactive = itemsText(u"ngung_dung"_s, u"Ngừng dùng"_s);
     QList<WebRow> rows;
     rows.reserve(items.size());
-    for (const json::object &item : items) {
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        const json::object &item = items.at(at);
         WebRow row;
+        row.reserve(8);
         row << WebCell(asStr(member(item, "code")));
         // Painted, an inactive item's name with its badge: thousands of rows stay light.
         WebCell name = WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
@@ -322,9 +324,11 @@ QWidget *InventoryItemsPage::_itemsTable(const QList<json::object> &items)
         row << WebCell(itemPurchaseUnitText(item));
         row << WebCell(stockQuantityText(member(item, "min_stock")));
         row << WebCell(formatMoney(member(item, "last_cost")));
-        // Made when the row first shows: a list of thousands makes only the buttons seen.
+        // Made when the row first shows: a list of thousands makes only the buttons seen. The
+        // list is shared, not copied, by each row's maker.
         row << WebCell::lazyWidget(
-            [this, item, manage, editIcon, editTip, ledgerIcon, ledgerTip] {
+            [this, items, at, manage, editIcon, editTip, ledgerIcon, ledgerTip] {
+                const json::object &item = items.at(at);
                 auto *actions = new QWidget;
                 auto *actionRow = new QHBoxLayout(actions);
                 actionRow->setContentsMargins(0, 0, 0, 0);

@@ -117,7 +117,13 @@ InventoryStockPage::InventoryStockPage(QString key, RestaurantRepository &repo, 
         },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {
-        _answer = shown.answer;
+        // The rows are kept as the list holds them (shared, not copied); the rest of the answer
+        // beside them.
+        _rows = shown.rows;
+        _answer.clear();
+        for (const auto &entry : shown.answer)
+            if (entry.key() != "rows")
+                _answer.emplace(entry.key(), entry.value());
         _outletId = asInt(member(_answer, "current_outlet")).value_or(0);
         _shownOutletId = _outletId;
         _showFilters();
@@ -238,7 +244,7 @@ QWidget *InventoryStockPage::_lotsTable()
 
 QList<WebRow> InventoryStockPage::_stockRows()
 {
-    const QList<json::object> stockRows = asList(member(_answer, "rows"));
+    const QList<json::object> stockRows = _rows;
     QList<WebRow> rows;
     rows.reserve(stockRows.size());
     const QString ledgerLabel = stockText(u"the_kho"_s, u"Thẻ kho"_s);
@@ -247,6 +253,7 @@ QList<WebRow> InventoryStockPage::_stockRows()
     for (const json::object &r : stockRows) {
         const bool low = stockRowLow(r);
         WebRow row;
+        row.reserve(8);
         row << WebCell(asStr(member(r, "category_name")));
         row << WebCell(asStr(member(r, "code")));
         // Painted, a low row's name with its warning glyph: thousands of rows stay light.
@@ -274,7 +281,7 @@ QList<WebRow> InventoryStockPage::_stockRows()
 
 QWidget *InventoryStockPage::_stockTable()
 {
-    const QList<json::object> stockRows = asList(member(_answer, "rows"));
+    const QList<json::object> stockRows = _rows;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     auto *table = new WebTable({{stockText(u"nhom_hang"_s, u"Nhóm hàng"_s), 2},
                                 {stockText(u"ma"_s, u"Mã"_s), 1},

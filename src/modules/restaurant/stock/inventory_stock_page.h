@@ -51,7 +51,8 @@ private:
     QLineEdit *_search = nullptr;
     QCheckBox *_lowOnly = nullptr;
     // The answer on screen.
-    boost::json::object _answer;
+    boost::json::object _answer; // without its rows
+    QList<boost::json::object> _rows;
     qint64 _outletId = 0;
     // The outlet of the stock on screen, which a ledger asks for.
     qint64 _shownOutletId = 0;

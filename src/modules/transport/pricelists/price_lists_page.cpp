@@ -79,27 +79,32 @@ WebRow TransportPriceListsPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-WebCell TransportPriceListsPage::actionsCell(const boost::json::object &record)
+WebCell TransportPriceListsPage::actionsCell(const QList<boost::json::object> &records,
+                                             qsizetype at)
 {
-    const bool manage = canManage();
-    auto *actions = new QWidget;
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    QToolButton *edit =
-        rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
-                      u"transportEditButton"_s, [this, record] { editRecord(record); });
     // Shown to everyone; a list without a usable id would be saved as a new one, and deleted
     // as record 0.
-    const bool usable = rowId(record).has_value();
-    edit->setEnabled(manage && usable);
-    line->addWidget(edit);
-    if (manage && usable)
-        line->addWidget(
-            held(rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                               u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
-    line->addStretch(1);
-    return WebCell::widget(actions);
+    const bool removable = canManage() && rowId(records.at(at)).has_value();
+    return WebCell::lazyWidget(
+        [this, records, at, removable] {
+            const boost::json::object &record = records.at(at);
+            auto *actions = new QWidget;
+            auto *line = new QHBoxLayout(actions);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            QToolButton *edit =
+                rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                              u"transportEditButton"_s, [this, record] { editRecord(record); });
+            edit->setEnabled(removable);
+            line->addWidget(edit);
+            if (removable)
+                line->addWidget(held(rowIconButton(
+                    Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                    u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
+            line->addStretch(1);
+            return actions;
+        },
+        rowIconButtonsSize(1 + int(removable)));
 }
 
 QCoro::Task<DialogEnd> TransportPriceListsPage::openForm(std::optional<boost::json::object> record)

@@ -20,7 +20,7 @@ protected:
     QCoro::Task<boost::json::object> loadAnswer() override;
     QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
     WebRow cells(const boost::json::object &record) const override;
-    WebCell actionsCell(const boost::json::object &record) override;
+    WebCell actionsCell(const QList<boost::json::object> &records, qsizetype at) override;
     QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
 
 private:

@@ -235,11 +235,11 @@ QList<WebCell> PipelineLeadsPage::cells(const json::object &row) const
         WebCell(leadListDash(asStr(member(row, "assigned_name")))),
         WebCell::badge(status->text(), status->badgeStyle().color, status->badgeStyle().textColor),
         WebCell(leadListDash(leadDateTime(member(row, "next_follow_up")))),
-        WebCell::widget(const_cast<PipelineLeadsPage *>(this)->_rowButtons(row)),
+        const_cast<PipelineLeadsPage *>(this)->_rowButtons(row),
     };
 }
 
-QWidget *PipelineLeadsPage::_rowButtons(const json::object &row)
+WebCell PipelineLeadsPage::_rowButtons(const json::object &row)
 {
     std::function<void()> onEdit;
     std::function<void()> onDelete;
@@ -247,8 +247,8 @@ QWidget *PipelineLeadsPage::_rowButtons(const json::object &row)
         onEdit = [this, row] { runDetached(edit(row), {}, &_life); };
     if (_can(u"pipeline.leads.delete"_s))
         onDelete = [this, row] { runDetached(remove(row), {}, &_life); };
-    return crmRowActions(std::move(onEdit), u"editRowButton"_s, std::move(onDelete),
-                         u"deleteRowButton"_s);
+    return crmRowActionsCell(std::move(onEdit), u"editRowButton"_s, std::move(onDelete),
+                             u"deleteRowButton"_s);
 }
 
 void PipelineLeadsPage::_open(const json::object &row)

@@ -48,7 +48,7 @@ private:
     // Brings the four drop-downs in line with the lookups and the filter values.
     void _refreshFilters();
     QWidget *_filter(QWidget *dropdown, const QString &label, int width = 170);
-    QWidget *_rowButtons(const boost::json::object &row);
+    WebCell _rowButtons(const boost::json::object &row);
 
     DetailOpener _openDetail;
     std::optional<boost::json::object> _options; // the lookups the filters were built from
