@@ -4,7 +4,9 @@
 // reason in beyondTheWalk()), so that a row removed or renamed leaves its part without one. The
 // parts are what the route table's pages and the screen table's screens (each showing the demo's
 // first record) show over the demo with every right, in each of their tabs (every list frame,
-// every control an action runner holds, every dialog and full-window form their add, edit and
+// every control an action runner holds, every write one of core's frames holds without one (a
+// full-window form's save on its own screen, a list frame's row delete, a step of a viewer an
+// action awaits), every door of doors(), every dialog and full-window form their add, edit and
 // view buttons and their held controls that are no write open, and what those dialogs hold and
 // open in turn, every edit form that reads a flag or an amount through core's readings), every
 // dialog class of the source and every dialog built of a frame, by its name. A row says what it
@@ -217,6 +219,21 @@ const QHash<QString, QString> &exemptions()
             {u"one-write table: BookingDetailDialog|bookingStatus"_s,
              u"a transport booking's status, picked from a drop-down, not a button the table "
              "presses; its write and its reload are tested in tests/transport/booking_detail_test"_s},
+            {u"one-write table: BookingFormPage|saveButton"_s,
+             u"the save of a full-window form that adds or edits a record: pressed twice and with "
+             "its answer lost by the form page row \"booking form: edit\" (every_form_page_test)"_s},
+            {u"one-write table: HotelFormPage|saveButton"_s,
+             u"the save of a full-window form that adds or edits a record: pressed twice and with "
+             "its answer lost by the form page row \"hotel form: add\" (every_form_page_test)"_s},
+            {u"one-write table: PricingRuleFormPage|ruleSave"_s,
+             u"the save of a full-window form that adds or edits a record: pressed twice and with "
+             "its answer lost by the form page row \"pricing rule form: add\" (every_form_page_test)"_s},
+            {u"one-write table: RoomFormPage|saveButton"_s,
+             u"the save of a full-window form that adds or edits a record: pressed twice and with "
+             "its answer lost by the form page row \"room form: add rooms\" (every_form_page_test)"_s},
+            {u"one-write table: RoomTypeFormPage|saveButton"_s,
+             u"the save of a full-window form that adds or edits a record: pressed twice and with "
+             "its answer lost by the form page row \"room type form: add\" (every_form_page_test)"_s},
             {u"list table: ReviewsPage|invitesTable"_s,
              u"the invitations' log, the second tab of the reviews page's one list frame: the "
              "frame's loads, errors and empty answer are the row \"pms reviews\", the log comes in "
@@ -244,39 +261,23 @@ const QHash<QString, QString> &beyondTheWalk()
         {u"one-write table: channel manager: use another channel"_s,
          u"the demo's hotel uses Channex, which offers no \"Dùng kênh này\": the walk sees it on "
          "the other channels, the row \"channel manager: use the other configured channel\""_s},
+        {u"one-write table: stock documents: ordered"_s,
+         u"the walk opens the first document, a draft stock count: \"Đã đặt hàng\" is a draft "
+         "purchase order's step, which the walk sees as \"complete\" and \"cancel\" of the count"_s},
         {u"one-write table: referral programme: join"_s,
          u"the demo's hotel is a partner already: its page offers no \"Tham gia\""_s},
         {u"one-write table: settings: save the own AI settings"_s,
          u"the demo uses the platform's AI: the own settings and their save show once a person "
          "picks an own key"_s},
-        {u"one-write table: booking engine photos: delete chosen photos"_s,
-         u"shows once photos are ticked: the walk ticks nothing"_s},
         {u"one-write table: menu options: delete a group"_s,
          u"in a dish's option groups, opened from the dish on the menu board by a button that is "
          "no add, edit or view button and no held control"_s},
         {u"one-write table: menu options: delete an option"_s,
          u"in a dish's option groups, opened from the dish on the menu board by a button that is "
          "no add, edit or view button and no held control"_s},
-        {u"one-write table: no-show scanner: mark the ticked bookings"_s,
-         u"in the no-show scanner, opened by the bookings list's \"Quét Không đến\", no add, "
-         "edit or view button and no held control"_s},
-        {u"one-write table: tour agent rates: delete"_s,
-         u"in an agent's net rates, opened from the agent's row by a button that is no add, edit "
-         "or view button and no held control"_s},
-        {u"edit-form table: booking group"_s,
-         u"reached from the bookings list through the groups screen: the walk meets the form on "
-         "the group's own screen, the row \"booking group, from its screen\""_s},
-        {u"edit-form table: group price table"_s,
-         u"reached from the bookings list through the groups screen and the group's \"Bảng "
-         "giá\": the walk meets it on the group's own screen (pms/booking-group)"_s},
-        {u"edit-form table: booking photo"_s,
-         u"opened by a click or Enter on a photo's card, no button the walk presses"_s},
         {u"edit-form table: rate plan"_s,
          u"the plan editor fills its base rate and its switch without core's readings, so the "
          "walk, which counts a form by those, opens it but does not count it"_s},
-        {u"edit-form table: price list entry"_s,
-         u"reached from the price lists through the list's screen: the walk meets the form on that "
-         "screen, the row \"price list entry, from its screen\""_s},
     };
     return reasons;
 }
@@ -426,6 +427,124 @@ QString saveButtonOf(QWidget *scope)
         if (b->isVisible() && b->objectName().contains(u"save"_s, Qt::CaseInsensitive))
             return b->objectName();
     return {};
+}
+
+// The save a full-window form holds busy while it runs, as the one-write table names it
+// ("HotelStaffPage|saveButton"); empty for a page that is no such form or shows no save.
+QString formSaveKey(QWidget *form)
+{
+    if (!qobject_cast<FormPage *>(form))
+        return {};
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->objectName().contains(u"save"_s, Qt::CaseInsensitive))
+            return className(form) + u'|' + controlKey(b);
+    return {};
+}
+
+// A dialog with a save of its own: a form, not a viewer.
+bool isAForm(const QWidget *scope)
+{
+    auto *frame = qobject_cast<const SavingDialog *>(scope);
+    return frame && frame->primaryButton();
+}
+
+// The page (or dialog, or full-window form) `control` stands in: the class its rows name it by
+// when no action runner holds it.
+QWidget *ownerOf(QWidget *control)
+{
+    QWidget *below = nullptr;
+    for (QWidget *w = control; w; below = w, w = w->parentWidget()) {
+        if (qobject_cast<QDialog *>(w) || qobject_cast<FormPage *>(w))
+            return w;
+        // A table's own page, shown in a plain first page.
+        if (qobject_cast<PageStack *>(w->parentWidget()))
+            return w->metaObject() == &QWidget::staticMetaObject && below ? below : w;
+    }
+    return below;
+}
+
+// Whether `control` is held by an action runner of the window it stands in.
+bool runnerHolds(const QWidget *control)
+{
+    for (ActionRunner *runner : control->window()->findChildren<ActionRunner *>())
+        if (runner->heldControls().contains(control))
+            return true;
+    return false;
+}
+
+// A delete no action runner holds: a list frame's row delete (the frame holds its table from
+// the press until the list loaded again) or one that a page runs through its list frame.
+bool isFrameDelete(const QAbstractButton *b)
+{
+    static const QRegularExpression named(u"delete|remove|revoke"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    bool inAList = false;
+    for (const QWidget *w = b; w && !inAList; w = w->parentWidget())
+        inAList = qobject_cast<const ListFrame *>(w);
+    const QString said = a11yButtonName(b);
+    return inAList && !runnerHolds(b) && !said.contains(u"lọc"_s) &&
+           (named.match(controlKey(b)).hasMatch() || said.startsWith(u"Xóa"_s));
+}
+
+// The action runner of `in`'s window that runs now: the one whose action opened a viewer and
+// awaits it, so that the steps the viewer ends with are that action's.
+ActionRunner *busyRunner(QWidget *in)
+{
+    for (ActionRunner *runner : in->window()->findChildren<ActionRunner *>())
+        if (runner->busy() && runner->page())
+            return runner;
+    return nullptr;
+}
+
+// The step buttons of a viewer (a dialog without a save) that an action's press opened: each
+// closes it with a step the action then takes.
+QList<QAbstractButton *> viewerSteps(QDialog *viewer)
+{
+    QList<QAbstractButton *> steps;
+    for (QAbstractButton *b : viewer->findChildren<QAbstractButton *>()) {
+        const QString said = a11yButtonName(b);
+        if (b->isVisible() && b->isEnabled() && !runnerHolds(b) && !a11yOpensAForm(said) &&
+            !said.startsWith(u"Xem"_s) && said != u"Đóng"_s && !b->objectName().isEmpty())
+            steps << b;
+    }
+    return steps;
+}
+
+// A viewer of a class of its own, without a save and without a row of the dialog table (its
+// exemption says why), whose buttons end the action that opened it with a step: not a question,
+// whose answer is the write's that asks, nor a picker, whose entries its row picks.
+bool isAStepViewer(const QDialog *dialog)
+{
+    const QString cls = className(dialog);
+    return !isAForm(dialog) && !kFrames.contains(cls) && cls != u"ConfirmDialog"_s &&
+           exemptions().contains(exemptionKey(Table::dialogs, cls));
+}
+
+// The one-write table's name of `control` that no action runner holds: a full-window form's
+// save, a delete its list frame holds, or a step of a viewer an action awaits; empty otherwise.
+QString frameHeldKey(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (const QString save = formSaveKey(w); !save.isEmpty())
+            return save == className(w) + u'|' + controlKey(control) ? save : QString();
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (auto *viewer = qobject_cast<QDialog *>(control->window()); viewer && button) {
+        ActionRunner *runner = busyRunner(viewer->parentWidget() ? viewer->parentWidget() : viewer);
+        if (runner && isAStepViewer(viewer) && viewerSteps(viewer).contains(button))
+            return className(runner->page()) + u'|' + controlKey(control);
+    }
+    if (button && isFrameDelete(button))
+        return className(ownerOf(control)) + u'|' + controlKey(control);
+    return {};
+}
+
+// The deletes of `in` that no action runner holds, by the page they stand in.
+void addFrameDeletes(QList<Part> &parts, QWidget *in, const QString &where, bool needsRow)
+{
+    for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && isFrameDelete(b))
+            parts.append(
+                {Table::writes, className(ownerOf(b)) + u'|' + controlKey(b), where, needsRow});
 }
 
 // Every control an action runner of `in` holds, by its runner's page.
@@ -595,11 +714,15 @@ QStringList openersOf(QWidget *scope, const QSet<QString> &pressed)
     return names;
 }
 
-// A dialog with a save of its own: a form, not a viewer.
-bool isAForm(const QWidget *scope)
+// What opens a part of the program without being an add, edit or view button or a held
+// control, by its name without the record's id: the dish's option groups, the no-show
+// scanner, an agent's net rates, a photo's tick (which shows what the ticked photos offer) and
+// a photo's card (which opens the photo's form on Enter, as on a click).
+const QStringList &doors()
 {
-    auto *frame = qobject_cast<const SavingDialog *>(scope);
-    return frame && frame->primaryButton();
+    static const QStringList names{u"itemOptions"_s, u"noShowScanButton"_s, u"agentRatesButton"_s,
+                                   u"photoSelect"_s, u"photoCard"_s};
+    return names;
 }
 
 // The walk of the pages and screens: what each shows, in each of its tabs, and what its add,
@@ -611,12 +734,14 @@ struct Walk {
     bool &reads;
     // The held controls pressed so far: each is pressed once in the whole walk.
     QSet<QString> pressedHeld;
+    // The doors() pressed so far.
+    QSet<QString> pressedDoors;
     // Whether the page shows a tab other than its route's first.
     bool onATab = false;
 
     // Presses `opener` in `scope` (a page, or a dialog at `level` dialogs deep) and walks what it
     // opens.
-    void press(const QString &key, QWidget *scope, QAbstractButton *opener, const QString &name,
+    void press(const QString &key, QWidget *scope, QWidget *opener, const QString &name,
                const QString &where, int level)
     {
         const qsizetype depth = console.stack->pushedPages().size();
@@ -629,7 +754,10 @@ struct Walk {
         const QString held = heldKey(scope, opener);
         const QPointer<QWidget> alive(scope);
         const qsizetype sent = console.server.requests().size();
-        opener->click();
+        if (auto *button = qobject_cast<QAbstractButton *>(opener))
+            button->click();
+        else // a card that opens on Enter, as on a click
+            QTest::keyClick(opener, Qt::Key_Return);
         QCoreApplication::processEvents();
         // A press that asked for nothing and opened nothing has nothing to wait for.
         const bool asked = console.server.requests().size() != sent || console.awaitingAnswers();
@@ -646,6 +774,12 @@ struct Walk {
             if (dialog && dialog != below) {
                 form = dialog;
                 if (qobject_cast<SavingDialog *>(dialog)) {
+                    // A viewer the press's action awaits: its steps are that action's writes.
+                    if (ActionRunner *runner = busyRunner(scope); runner && isAStepViewer(dialog))
+                        for (QAbstractButton *step : viewerSteps(dialog))
+                            parts.append({Table::writes,
+                                          className(runner->page()) + u'|' + controlKey(step),
+                                          where + u" › "_s + name});
                     for (const QString &dialogKey : dialogKeys(dialog)) {
                         parts.append({Table::dialogs, dialogKey, at});
                         if (!held.isEmpty())
@@ -660,6 +794,9 @@ struct Walk {
                 // A record's screen has its entry in the screen table, walked there.
                 if (qobject_cast<FormPage *>(form)) {
                     parts.append({Table::dialogs, u"page:"_s + className(form), at});
+                    // A form opened to add or edit: its save is its dialog row's.
+                    if (const QString save = formSaveKey(form); !save.isEmpty())
+                        parts.append({Table::writes, save, at, false});
                     if (!held.isEmpty())
                         openedBy().insert(held, u"page:"_s + className(form));
                 }
@@ -688,6 +825,7 @@ struct Walk {
             addListsAndHeld(parts, key, scope, where);
         else
             addHeld(parts, scope, where, !isAForm(scope));
+        addFrameDeletes(parts, scope, where, level == 0 || !isAForm(scope));
         QSet<QString> own;
         QSet<QString> &pressed = openers ? *openers : own;
         for (const QString &name : openersOf(scope, pressed)) {
@@ -697,6 +835,20 @@ struct Walk {
             if (QAbstractButton *opener = a11yButtonNamed(scope, name);
                 opener && !opensAMenu(opener))
                 press(key, scope, opener, name, where, level);
+        }
+        // The doors that are no add, edit or view button and no held control, each pressed
+        // once in the whole walk.
+        for (const QString &door : doors()) {
+            if (!alive || pressedDoors.contains(door))
+                continue;
+            for (QWidget *w : scope->findChildren<QWidget *>()) {
+                if (controlKey(w) != door || !w->isVisible() || !w->isEnabled())
+                    continue;
+                pressedDoors.insert(door);
+                auto *button = qobject_cast<QAbstractButton *>(w);
+                press(key, scope, w, button ? a11yButtonName(button) : door, where, level);
+                break;
+            }
         }
         // The held controls that no one-write row presses as a write: openers of a form, a
         // viewer or a question.
@@ -751,6 +903,9 @@ struct Walk {
                     parts.append({Table::editForms, key + u'|' + save, at, false});
         };
         pageForm(where);
+        // A screen that is a full-window form of its own: its save is a one-click write.
+        if (const QString save = formSaveKey(page); !save.isEmpty())
+            parts.append({Table::writes, save, where});
         visit(key, page, where, 0, &openers);
         // Its tabs, each shown in turn: a tab may build its lists and controls when first shown,
         // and a page may build its tabs again on each.
@@ -919,8 +1074,9 @@ QString writeRowKey(const WriteRow &r)
     if (!QTest::qWaitFor([&] { return (control = p.shown<QAbstractButton>(r.control)); }, 5000))
         return {};
     const ActionRunner *runner = p.runnerHolding(control);
-    return runner && runner->page() ? className(runner->page()) + u'|' + controlKey(control)
-                                    : QString();
+    if (runner && runner->page())
+        return className(runner->page()) + u'|' + controlKey(control);
+    return frameHeldKey(control);
 }
 
 // The dialog row's dialog as the table names it. A held control the row clicked to open it, or to

@@ -15,6 +15,7 @@
 #include "modules/crm/exports/exports_page.h"
 #include "modules/crm/goals/goals_page.h"
 #include "modules/crm/leads/lead_detail_page.h"
+#include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
@@ -22,11 +23,16 @@
 #include "modules/crm/projects/project_detail_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
+#include "modules/crm/sales/contracts/contracts_page.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
+#include "modules/crm/sales/credit_notes/credit_notes_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
+#include "modules/crm/sales/estimates_page.h"
+#include "modules/crm/sales/expenses/expenses_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/invoices_page.h"
 #include "modules/crm/sales/proposals/proposal_detail_page.h"
+#include "modules/crm/sales/proposals/proposals_page.h"
 #include "modules/crm/settings/crm_settings_page.h"
 #include "modules/crm/surveys/surveys_page.h"
 #include "modules/crm/tasks/tasks_page.h"
@@ -157,6 +163,15 @@ inline QCoro::Task<QString> savedNowhere(QString name, QString)
 inline json::object crmListOf(json::object item)
 {
     return {{"items", json::array{std::move(item)}}, {"total", 1}, {"page", 1}, {"per_page", 20}};
+}
+
+// A sales list of one row, its lookups (at `path`/lookups unless named) answered empty.
+inline void openSalesList(Program &p, const QString &path, json::object row,
+                          const QString &lookups = {})
+{
+    p.server.on("GET", lookups.isEmpty() ? path + u"/lookups"_s : lookups,
+                Reply::ok(json::object{}));
+    loads(p, path, crmListOf(std::move(row)));
 }
 
 // One editable pipeline with one stage, for staff who manage them.
@@ -319,6 +334,55 @@ inline std::vector<WriteRow> crmWriteRows()
                                          u"admin/crm/invoices"_s, p.repos.crm));
          },
          u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/invoices/9"_s, true},
+        {"estimates: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/estimates"_s,
+                           json::object{{"id", 9}, {"number", "EST-9"}, {"status", 1}});
+             p.showPage(new EstimatesPage(Program::everyRight({u"crm.estimates.delete"_s}),
+                                          u"admin/crm/estimates"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/estimates/9"_s, true},
+        {"proposals: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/proposals"_s,
+                           json::object{{"id", 9}, {"number", "PRO-9"}, {"status", 1}});
+             p.showPage(new ProposalsPage(Program::everyRight({u"crm.proposals.delete"_s}),
+                                          u"admin/crm/proposals"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/proposals/9"_s, true},
+        {"contracts: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/contracts"_s,
+                           json::object{{"id", 9}, {"number", "HD-9"}, {"status", 1}});
+             p.showPage(new ContractsPage(Program::everyRight({u"crm.contracts.delete"_s}),
+                                          u"admin/crm/contracts"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/contracts/9"_s, true},
+        {"credit notes: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/credit-notes"_s,
+                           json::object{{"id", 9}, {"number", "CN-9"}, {"status", 1}});
+             p.showPage(new CreditNotesPage(Program::everyRight({u"crm.credit_notes.delete"_s}),
+                                            u"admin/crm/credit-notes"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/credit-notes/9"_s, true},
+        {"expenses: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/expenses"_s,
+                           json::object{{"id", 9}, {"number", "EXP-9"}, {"status", 1}});
+             p.showPage(new ExpensesPage(Program::everyRight({u"crm.expenses.delete"_s}),
+                                         u"admin/crm/expenses"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/expenses/9"_s, true},
+        {"pipeline leads: delete",
+         [](Program &p) {
+             openSalesList(p, u"/api/v1/crm/pipeline/leads"_s,
+                           json::object{{"id", 9}, {"name", "Lê Lan"}, {"status", 1}},
+                           u"/api/v1/crm/pipeline/lookups"_s);
+             p.showPage(new PipelineLeadsPage(Program::everyRight({u"pipeline.leads.delete"_s}),
+                                              u"admin/crm/pipeline-leads"_s, p.repos.crm));
+         },
+         u"deleteRowButton"_s, "DELETE", u"/api/v1/crm/pipeline/leads/9"_s, true},
         {"projects: delete",
          [](Program &p) {
              loads(p, u"/api/v1/crm/projects"_s,
@@ -424,6 +488,17 @@ inline std::vector<WriteRow> crmWriteRows()
                                       u"admin/crm/tasks"_s, p.repos.crm));
          },
          u"done-1"_s, "POST", u"/api/v1/crm/tasks/1/status"_s},
+        {"CRM tasks: delete",
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/crm/tasks/lookups"_s,
+                 Reply::ok(json::object{{"projects", json::array{}}, {"staff", json::array{}}}));
+             loads(p, u"/api/v1/crm/tasks"_s,
+                   crmListOf(json::object{{"id", 1}, {"name", "Gọi lại khách"}, {"status", 2}}));
+             p.showPage(new TasksPage(Program::everyRight({u"crm.tasks.delete"_s}),
+                                      u"admin/crm/tasks"_s, p.repos.crm));
+         },
+         u"deleteTask"_s, "DELETE", u"/api/v1/crm/tasks/1"_s, true},
         {"assignment: switch a rule off", openAssignment, u"ruleActive"_s, "PATCH",
          u"/api/v1/crm/pipeline/assignment/1"_s},
         {"assignment: distribute leads", openAssignment, u"distributeButton"_s, "POST",
