@@ -115,7 +115,12 @@ struct PhotosDesk {
         tab.reset(new BookingPhotosTab(repo, canManage));
         tab->resize(1200, 900);
         tab->show();
-        [&] { QTRY_VERIFY(find(u"galleryCard"_s) || find(u"errorText"_s)); }();
+        // A view laid into the shown tab shows with the next turn of the event loop.
+        const auto shown = [this](const QString &name) {
+            QWidget *w = find(name);
+            return w && w->isVisible();
+        };
+        [&] { QTRY_VERIFY(shown(u"galleryCard"_s) || shown(u"errorText"_s)); }();
         return tab.get();
     }
 

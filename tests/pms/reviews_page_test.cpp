@@ -1,11 +1,16 @@
+#include "core/a11y/widget_accessible.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_table.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "reports_test_window.h"
 #include "support/client_wait.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +97,31 @@ json::array reviewsOf(std::initializer_list<std::pair<qint64, const char *>> lis
     return a;
 }
 
+json::object reviewBy(qint64 id, const char *status, const char *guest, const char *submitted)
+{
+    json::object r = review(id, status);
+    r["guest_display_name"] = guest;
+    r["submitted_at"] = submitted;
+    return r;
+}
+
+QAccessibleInterface *readerOf(QWidget *w)
+{
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+QString heardName(QWidget *w)
+{
+    QAccessibleInterface *iface = readerOf(w);
+    return iface ? iface->text(QAccessible::Name) : u"<none>"_s;
+}
+
+// The reply editors the page has made, wherever they stand.
+QList<QPlainTextEdit *> editors(QWidget *page)
+{
+    return page->findChildren<QPlainTextEdit *>();
+}
+
 QStringList actionButtons(QWidget *card)
 {
     QStringList out;
@@ -107,6 +137,7 @@ class ReviewsPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installWidgetAccessibility(); }
     void dateTexts_data();
     void dateTexts();
     void cardAndSummary();
@@ -117,7 +148,11 @@ private Q_SLOTS:
     void pagerWalksAndWaits();
     void filterKeepsTheOtherAndTheLogPage();
     void olderAnswerIsDropped();
+    void replyBoxOpensWhenReached_data();
+    void replyBoxOpensWhenReached();
+    void cardButtonsNameTheirCard();
     void replyFieldSurvivesReload();
+    void blankReplyRefused_data();
     void blankReplyRefused();
     void failedActionKeepsData();
     void invitesReviewedOnlyWhenTrue();
@@ -334,13 +369,127 @@ void ReviewsPageTest::olderAnswerIsDropped()
     QVERIFY(!w.shown(u"reviewCard_2"_s));
 }
 
+void ReviewsPageTest::replyBoxOpensWhenReached_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("lost"); // the reply's answer is lost after the server took it
+    QTest::newRow("Tab") << u"tab"_s << false;
+    QTest::newRow("Tab, answer lost") << u"tab"_s << true;
+    QTest::newRow("click") << u"click"_s << false;
+    QTest::newRow("a reader's focus") << u"focus"_s << false;
+    QTest::newRow("a reader's write") << u"write"_s << false;
+}
+
+// No card has an editor until its reply box is reached; the editor then stands where the box
+// stood, focused, named, in its place of the Tab order, and its text is what "Phản hồi" sends.
+void ReviewsPageTest::replyBoxOpensWhenReached()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, lost);
+    ReviewsWindow w(
+        {Reply::ok(answer(2, json::array{reviewBy(1, "pending", "Lan", "2025-03-09"),
+                                         reviewBy(2, "pending", "Minh", "2025-03-10")}))});
+    QTRY_VERIFY(w.shown(u"replyField_2"_s));
+    w.stack.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.stack));
+    QVERIFY(editors(w.page).isEmpty());
+    QWidget *box = w.shown(u"replyField_2"_s);
+    QAccessibleInterface *reader = readerOf(box);
+    QCOMPARE(reader->role(), QAccessible::EditableText);
+    QCOMPARE(reader->text(QAccessible::Name), u"Viết phản hồi cho khách..."_s);
+    QVERIFY(reader->state().editable && reader->state().focusable);
+    QTRY_VERIFY(box->width() > 0);
+    const QRect place = box->geometry();
+
+    const QString typed = u"Cảm ơn quý khách"_s;
+    if (how == u"tab") {
+        QWidget *before = w.shown(u"rejectButton_1"_s);
+        before->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        QTest::keyClick(before, Qt::Key_Tab);
+    } else if (how == u"click") {
+        QTest::mouseClick(box, Qt::LeftButton);
+    } else if (how == u"focus") {
+        reader->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    } else {
+        reader->editableTextInterface()->replaceText(0, reader->textInterface()->characterCount(),
+                                                     typed);
+    }
+    QPointer<QPlainTextEdit> field = w.shown<QPlainTextEdit>(u"replyField_2"_s);
+    QVERIFY(field);
+    QCOMPARE(editors(w.page), QList<QPlainTextEdit *>{field});
+    QTRY_COMPARE(QApplication::focusWidget(), field.data());
+    QCOMPARE(heardName(field), u"Viết phản hồi cho khách..."_s);
+    QTRY_COMPARE(field->geometry(), place);
+    QTRY_VERIFY(!w.shown(u"replyField_2"_s) || w.shown(u"replyField_2"_s) == field);
+    // Its place in the Tab order is the box's: after the card before, before its own button.
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w.shown(u"rejectButton_1"_s));
+    QTest::keyClick(w.shown(u"rejectButton_1"_s), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field.data());
+    QCOMPARE(editors(w.page).size(), 1);
+
+    if (how != u"write")
+        propertyKeys(field, typed);
+    QCOMPARE(field->toPlainText(), typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QWidget *send = w.shown(u"replyButton_2"_s);
+    QCOMPARE(QApplication::focusWidget(), send);
+    w.server.on("POST", kReviews + u"/2/reply"_s,
+                lost ? Reply::ok().dropBeforeAnswer() : Reply::ok());
+    QTest::keyClick(send, Qt::Key_Space);
+    QTRY_COMPARE(w.loads(), 2);
+    // A lost answer says the reply may have gone, as every write does, after the reload.
+    if (lost) {
+        QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QVERIFY(noticeIsError());
+    } else {
+        QTRY_COMPARE(noticeText(), u"Đã gửi phản hồi cho khách."_s);
+    }
+    const QList<RecordedRequest> sent = w.server.requestsTo("POST", kReviews + u"/2/reply"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.last().bodyText(), uR"({"hotel_id":3,"reply":"Cảm ơn quý khách"})"_s);
+    // The other card still has none.
+    QCOMPARE(editors(w.page).size(), 1);
+}
+
+// A screen reader hears which review a card's button acts on: "Phản hồi: Lan", with the time
+// where two cards of the page have the same guest, the time alone for a review without a name.
+void ReviewsPageTest::cardButtonsNameTheirCard()
+{
+    json::array list{reviewBy(1, "pending", "Nguyễn Văn A", "2025-03-09 14:05:33"),
+                     reviewBy(2, "approved", "Trần B", "2025-03-09 15:00:00"),
+                     reviewBy(3, "rejected", "Nguyễn Văn A", "2025-03-10 08:30:00"),
+                     reviewBy(4, "pending", "", "2025-03-11 09:00:00")};
+    ReviewsWindow w({Reply::ok(answer(4, list))});
+    QTRY_VERIFY(w.shown(u"reviewCard_4"_s));
+    const QList<std::pair<QString, QString>> heard{
+        {u"replyButton_1"_s, u"Phản hồi: Nguyễn Văn A, 09/03/2025 14:05"_s},
+        {u"approveButton_1"_s, u"Duyệt: Nguyễn Văn A, 09/03/2025 14:05"_s},
+        {u"rejectButton_1"_s, u"Từ chối: Nguyễn Văn A, 09/03/2025 14:05"_s},
+        {u"replyButton_2"_s, u"Phản hồi: Trần B"_s},
+        {u"rejectButton_2"_s, u"Từ chối: Trần B"_s},
+        {u"replyButton_3"_s, u"Phản hồi: Nguyễn Văn A, 10/03/2025 08:30"_s},
+        {u"approveButton_3"_s, u"Duyệt: Nguyễn Văn A, 10/03/2025 08:30"_s},
+        {u"replyButton_4"_s, u"Phản hồi: 11/03/2025 09:00"_s}};
+    for (const auto &[button, name] : heard)
+        QCOMPARE(heardName(w.shown(button)), name);
+    // No two buttons of the cards say the same.
+    QStringList names;
+    for (const char *card : {"reviewCard_1", "reviewCard_2", "reviewCard_3", "reviewCard_4"})
+        for (WebButton *b : w.shown(QString::fromLatin1(card))->findChildren<WebButton *>())
+            names << heardName(b);
+    QCOMPARE(names.size(), 10);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
+
 void ReviewsPageTest::replyFieldSurvivesReload()
 {
     ReviewsWindow w({Reply::ok(answer(1, reviewsOf({{5, "pending"}})))});
-    QTRY_VERIFY(w.shown<QPlainTextEdit>(u"replyField_5"_s));
+    QTRY_VERIFY(w.shown(u"replyField_5"_s));
+    QTest::mouseClick(w.shown(u"replyField_5"_s), Qt::LeftButton);
     QPointer<QPlainTextEdit> field = w.shown<QPlainTextEdit>(u"replyField_5"_s);
-    QCOMPARE(field->accessibleName(), u"Viết phản hồi cho khách..."_s);
-    field->setFocus();
+    QVERIFY(field);
     propertyKeys(field, u"Cảm ơn quý khách"_s);
     w.server.on("POST", kReviews + u"/5/status"_s, Reply::ok());
     w.press(u"approveButton_5"_s);
@@ -353,29 +502,56 @@ void ReviewsPageTest::replyFieldSurvivesReload()
     QCOMPARE(field->toPlainText(), u"Cảm ơn quý khách"_s);
 }
 
+void ReviewsPageTest::blankReplyRefused_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("box not opened") << false;
+    QTest::newRow("box opened") << true;
+}
+
+// The box holds the reply the card first showed, opened or not; "Phản hồi" sends what it holds,
+// trimmed, and refuses a blank one.
 void ReviewsPageTest::blankReplyRefused()
 {
+    QFETCH(bool, opened);
     json::array list = reviewsOf({{6, "approved"}});
-    list[0].as_object()["admin_reply"] = "Hẹn gặp lại";
-    ReviewsWindow w({Reply::ok(answer(1, list))});
-    QTRY_VERIFY(w.shown<QPlainTextEdit>(u"replyField_6"_s));
+    list[0].as_object()["admin_reply"] = "  Hẹn gặp lại  ";
+    json::array changed = list;
+    changed[0].as_object()["admin_reply"] = "Đã sửa ở nơi khác";
+    ReviewsWindow w({Reply::ok(answer(1, list)), Reply::ok(answer(1, changed))});
+    QTRY_VERIFY(w.shown(u"replyField_6"_s));
     QWidget *card = w.shown(u"reviewCard_6"_s);
-    QCOMPARE(card->findChild<QLabel *>(u"reviewReply"_s)->text(), u"Hẹn gặp lại"_s);
-    QPlainTextEdit *field = w.shown<QPlainTextEdit>(u"replyField_6"_s);
-    QCOMPARE(field->toPlainText(), u"Hẹn gặp lại"_s);
+    QCOMPARE(card->findChild<QLabel *>(u"reviewReply"_s)->text(), u"  Hẹn gặp lại  "_s);
+    QCOMPARE(readerOf(w.shown(u"replyField_6"_s))->text(QAccessible::Value), u"  Hẹn gặp lại  "_s);
+    w.server.on("POST", kReviews + u"/6/reply"_s, Reply::ok());
+    QPlainTextEdit *field = nullptr;
+    if (opened) {
+        QTest::mouseClick(w.shown(u"replyField_6"_s), Qt::LeftButton);
+        QVERIFY((field = w.shown<QPlainTextEdit>(u"replyField_6"_s)));
+        QCOMPARE(field->toPlainText(), u"  Hẹn gặp lại  "_s);
+    }
+    w.press(u"replyButton_6"_s);
+    QTRY_COMPARE(noticeText(), u"Đã gửi phản hồi cho khách."_s);
+    QCOMPARE(w.server.requestsTo("POST", kReviews + u"/6/reply"_s).last().bodyText(),
+             uR"({"hotel_id":3,"reply":"Hẹn gặp lại"})"_s);
+    QTRY_COMPARE(w.loads(), 2);
+    // The reload's reply is shown in the card; the box keeps what it held.
+    QTRY_COMPARE(w.shown(u"reviewCard_6"_s)->findChild<QLabel *>(u"reviewReply"_s)->text(),
+                 u"Đã sửa ở nơi khác"_s);
+    QWidget *box = w.shown(u"replyField_6"_s);
+    QCOMPARE(readerOf(box)->text(QAccessible::Value), u"  Hẹn gặp lại  "_s);
+    QCOMPARE(editors(w.page).size(), opened ? 1 : 0);
+    if (!opened) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY((field = w.shown<QPlainTextEdit>(u"replyField_6"_s)));
+        QCOMPARE(field->toPlainText(), u"  Hẹn gặp lại  "_s);
+    }
     field->setPlainText(u"   "_s);
     w.press(u"replyButton_6"_s);
     QTRY_COMPARE(noticeText(), u"Vui lòng nhập nội dung phản hồi."_s);
     QVERIFY(noticeIsError());
     QCOMPARE(field->toPlainText(), u"   "_s);
-    QVERIFY(w.server.requestsTo("POST", kReviews + u"/6/reply"_s).isEmpty());
-    w.server.on("POST", kReviews + u"/6/reply"_s, Reply::ok());
-    field->setPlainText(u"  Xin cảm ơn!  "_s);
-    w.press(u"replyButton_6"_s);
-    QTRY_COMPARE(noticeText(), u"Đã gửi phản hồi cho khách."_s);
-    QCOMPARE(w.server.requestsTo("POST", kReviews + u"/6/reply"_s).last().bodyText(),
-             uR"({"hotel_id":3,"reply":"Xin cảm ơn!"})"_s);
-    QTRY_COMPARE(w.loads(), 2);
+    QCOMPARE(w.server.requestsTo("POST", kReviews + u"/6/reply"_s).size(), 1);
 }
 
 void ReviewsPageTest::failedActionKeepsData()
@@ -466,6 +642,7 @@ void ReviewsPageTest::readOnlyWithoutPermission()
     QTRY_VERIFY(w.shown(u"reviewCard_5"_s));
     QVERIFY(actionButtons(w.shown(u"reviewCard_5"_s)).isEmpty());
     QVERIFY(!w.page->findChild<QPlainTextEdit *>());
+    QVERIFY(!w.page->findChild<QWidget *>(u"replyField_5"_s));
     QVERIFY(w.shown(u"statusFilter_pending"_s));
     w.press(u"reviewsTabLog"_s);
     QTRY_VERIFY(w.shown<WebTable>(u"invitesTable"_s));

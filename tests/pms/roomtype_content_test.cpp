@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTRY_VERIFY(desk.image(33)->isVisible());
         pressButton(desk.image(33)->findChild<QPushButton *>(u"contentMakeMain"_s), u"main"_s);
         QTRY_COMPARE(desk.contentLoads().size(), 2);
+        // The change ends with the reload shown: the tabs drawn from it hold the controls.
+        QTRY_VERIFY(!desk.page->saving());
         QCOMPARE(
             *desk.photos.server.requestsTo("POST", kImagesPath + u"/33/primary"_s).first().json,
             json::value(json::object{{"hotel_id", 5}}));

@@ -5,6 +5,7 @@
 #include "core/base/json_utils.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/list_parts.h"
 #include "core/frames/save_dialog.h"
@@ -149,11 +150,36 @@ CrmSettingsPage::CrmSettingsPage(ModuleContext ctx, QString key, CrmRepository &
     WebButton *reload = reloadButton([this] { runDetached(_load(true), {}, &_life); });
     reload->setObjectName(u"crmSettingsReload"_s);
     _column->addWidget(new PageHeader(csText(u"title"_s, u"Cài đặt CRM"_s), {reload}));
+    // The cards stand in one holder, kept across answers, so that the two fields it lends them
+    // outlive a failed load.
+    _cards = new QWidget;
+    auto *cards = new QVBoxLayout(_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(8);
+    _frame = new AnswerFrame(
+        [this] {
+            // Read as the load starts: an answer fills the fields as its own load asked.
+            const bool fill = _fillFields;
+            return answerShown(_repo->crmSettings(), [this, fill](const json::object &data) {
+                if (fill || !_data) {
+                    const json::value &settings = member(data, "settings");
+                    _prefix->setText(asStr(member(settings, "invoice_prefix")));
+                    _terms->setPlainText(asStr(member(settings, "invoice_terms")));
+                    _currencyId = asInt(member(settings, "default_currency_id")).value_or(0);
+                }
+                _data = data;
+                return _render();
+            });
+        },
+        {.retry = false,
+         .errorView = [](const QString &message) -> QWidget * { return errorText(message); },
+         .spinnerView = [] { return loadingSpinnerRow(16); },
+         .body = _cards});
+    _column->addWidget(_frame);
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _render();
     runDetached(_load(true), {}, &_life);
 }
 
@@ -164,54 +190,27 @@ CrmSettingsPage::~CrmSettingsPage()
 
 QCoro::Task<> CrmSettingsPage::_load(bool fillFields)
 {
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo->crmSettings();
-        if (alive.expired())
-            co_return;
-        if (fillFields || !_data) {
-            const json::value &settings = member(data, "settings");
-            _prefix->setText(asStr(member(settings, "invoice_prefix")));
-            _terms->setPlainText(asStr(member(settings, "invoice_terms")));
-            _currencyId = asInt(member(settings, "default_currency_id")).value_or(0);
-        }
-        _data = std::move(data);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _fillFields = fillFields;
+    return _frame->load();
 }
 
-void CrmSettingsPage::_render()
+QWidget *CrmSettingsPage::_render()
 {
-    if (_shown) {
-        _prefix->setParent(this);
-        _terms->setParent(this);
-        _prefix->hide();
-        _terms->hide();
-        delete _shown;
-        _shown = nullptr;
-        _saveButton = nullptr;
+    // The two fields live as long as the page; only the cards around them go.
+    _prefix->setParent(this);
+    _terms->setParent(this);
+    _prefix->hide();
+    _terms->hide();
+    _saveButton = nullptr;
+    auto *cards = static_cast<QVBoxLayout *>(_cards->layout());
+    while (QLayoutItem *item = cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
-    QWidget *shown = nullptr;
-    if (_error) {
-        shown = errorText(*_error);
-    } else if (!_data) {
-        shown = loadingSpinnerRow(16);
-    } else {
-        shown = new QWidget;
-        auto *cards = new QVBoxLayout(shown);
-        cards->setContentsMargins(0, 0, 0, 0);
-        cards->setSpacing(8);
-        cards->addWidget(_defaultsCard());
-        cards->addWidget(_statusesCard());
-        cards->addWidget(_sourcesCard());
-    }
-    _shown = shown;
-    _column->insertWidget(1, shown);
+    cards->addWidget(_defaultsCard());
+    cards->addWidget(_statusesCard());
+    cards->addWidget(_sourcesCard());
+    return _cards;
 }
 
 QWidget *CrmSettingsPage::_defaultsCard()

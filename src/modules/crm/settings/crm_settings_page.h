@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class CrmRepository;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,7 +33,8 @@ private:
     // `fillFields`: the first load, the reload button and a save put the stored defaults into
     // the fields; a reload after a status or source change keeps what is typed there.
     QCoro::Task<> _load(bool fillFields);
-    void _render();
+    // The cards of the answer on hand, in `_cards`.
+    QWidget *_render();
     QWidget *_defaultsCard();
     QWidget *_statusesCard();
     QWidget *_sourcesCard();
@@ -48,8 +50,9 @@ private:
     CrmRepository *_repo;
     bool _canManage;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
+    bool _fillFields = true;
     qint64 _currencyId = 0;
     // The save and the deletes: one at a time, until the page shows what they did.
     ActionRunner *_actions;
@@ -57,6 +60,7 @@ private:
     QLineEdit *_prefix;
     QPlainTextEdit *_terms;
     QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame = nullptr;
+    QWidget *_cards = nullptr;
     WebButton *_saveButton = nullptr;
 };

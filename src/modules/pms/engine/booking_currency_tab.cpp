@@ -3,9 +3,9 @@
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
-#include "core/base/latest_load.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
@@ -28,6 +28,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -83,10 +85,23 @@ BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWid
 {
     setObjectName(u"bookingCurrencyTab"_s);
     connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
-    _bodyLayout = new QVBoxLayout(this);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _render();
-    _start(_load());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    // A load's answer fills the tab once, as it comes; a write's answer fills it and draws it
+    // again.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(
+                _repo->bookingCurrency(),
+                [this, fresh = std::make_shared<bool>(true)](const json::object &answer) {
+                    if (std::exchange(*fresh, false))
+                        _fill(answer);
+                    return _view();
+                });
+        },
+        {.spinnerView = [] { return loadingSpinnerRow(40); }});
+    column->addWidget(_frame);
+    _frame->reload();
 }
 
 BookingCurrencyTab::~BookingCurrencyTab()
@@ -107,25 +122,7 @@ void BookingCurrencyTab::_start(QCoro::Task<> task)
 
 QCoro::Task<> BookingCurrencyTab::_load()
 {
-    auto alive = _life.watch();
-    try {
-        json::object answer = co_await _repo->bookingCurrency();
-        if (alive.expired())
-            co_return;
-        _fill(std::move(answer));
-    } catch (...) {
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _render();
-}
-
-void BookingCurrencyTab::_retry()
-{
-    _error.reset();
-    _render();
-    _start(_load());
+    return _frame->load();
 }
 
 void BookingCurrencyTab::_fill(json::object answer)
@@ -157,7 +154,6 @@ void BookingCurrencyTab::_fill(json::object answer)
         _rateTexts.append({code, text});
     }
     _data = std::move(answer);
-    _error.reset();
 }
 
 QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText,
@@ -171,7 +167,7 @@ QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText,
         co_return;
     _loaded.saved(stored);
     _fill(std::move(answer));
-    _render();
+    _frame->redraw();
     showSnack(this, doneText);
 }
 
@@ -207,26 +203,17 @@ void BookingCurrencyTab::_refreshBusy()
     }
 }
 
-void BookingCurrencyTab::_render()
+QWidget *BookingCurrencyTab::_view()
 {
-    if (_body)
-        photoDiscard(_body);
     _rateFields.clear();
-    if (_error) {
-        _body = errorCard(*_error, [this] { _retry(); });
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(_settingsCard());
-        column->addWidget(_ratesCard());
-    }
-    _bodyLayout->addWidget(_body);
-    _body->show();
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_settingsCard());
+    column->addWidget(_ratesCard());
     _refreshBusy();
+    return view;
 }
 
 QWidget *BookingCurrencyTab::_settingsCard()

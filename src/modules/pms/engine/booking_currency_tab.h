@@ -23,9 +23,9 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QLineEdit;
-class QVBoxLayout;
 class WebButton;
 
 class BookingCurrencyTab : public QWidget {
@@ -43,15 +43,14 @@ private:
     using Write = std::function<QCoro::Task<boost::json::object>()>;
 
     QCoro::Task<> _load();
-    // After a failed load: the spinner, and the load again.
-    void _retry();
     void _fill(boost::json::object answer);
     // The write; `stored` is what it stores once it succeeded.
     QCoro::Task<> _run(Write action, QString doneText, QHash<QString, QVariant> stored);
     QHash<QString, QVariant> _settingsValues() const;
     QHash<QString, QVariant> _rateValues() const;
     void _start(QCoro::Task<> task);
-    void _render();
+    // The two cards of the settings on hand.
+    QWidget *_view();
     void _refreshBusy();
     QWidget *_settingsCard();
     QWidget *_ratesCard();
@@ -64,8 +63,8 @@ private:
     bool _canManage;
 
     LoadedInput _loaded;
+    // The settings on screen: the last answer, of a load or a write.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
     QString _defaultCurrency = QStringLiteral("VND");
     QString _defaultLanguage = QStringLiteral("vi");
     QStringList _supportedCurrencies;
@@ -74,8 +73,7 @@ private:
     QList<std::pair<QString, QString>> _rateTexts;
     QList<std::pair<QString, QPointer<QLineEdit>>> _rateFields;
 
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame = nullptr;
     // The settings save, the rates save and the rates fetch: one at a time.
     ActionRunner *_actions;
     QPointer<WebButton> _saveButton;

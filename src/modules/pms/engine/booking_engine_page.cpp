@@ -3,11 +3,11 @@
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
-#include "core/base/latest_load.h"
 #include "core/base/literal_caption.h"
 #include "core/desktop/notices.h"
 #include "core/desktop/url_open.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/error_card.h"
@@ -106,15 +106,28 @@ BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute g
         t(u"admin.app.booking_engine.dat_phong_truc_tuyen"_s, u"Đặt phòng trực tuyến"_s),
         {_previewButton, _headerSave}));
 
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(holder);
+    // Every load after the first refills only what a person has not changed since, or what it
+    // shows as saved.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->bookingEngine(), [this](const json::object &data) {
+                _form.fill(data, _loaded);
+                const QStringList chosen = engineChosenFacilities(data);
+                if (!_loaded.keeps(u"facilities"_s, engineChoice(_facilities),
+                                   engineChoice(chosen)))
+                    _facilities = chosen;
+                _data = data;
+                return _tabsView();
+            });
+        },
+        {.spinnerView = [] { return loadingSpinnerRow(40); }});
+    connect(_frame, &AnswerFrame::settled, this, [this] { _refreshHeader(); });
+    column->addWidget(_frame);
     column->addStretch(1);
     outer->addWidget(pageScroll(content));
 
-    _render();
-    runDetached(_load(), {}, &_life);
+    _refreshHeader();
+    _frame->reload();
 }
 
 BookingEnginePage::~BookingEnginePage()
@@ -134,31 +147,7 @@ bool BookingEnginePage::_canManage() const
 
 QCoro::Task<> BookingEnginePage::_load()
 {
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo->bookingEngine();
-        if (alive.expired())
-            co_return;
-        _form.fill(data, _loaded);
-        const QStringList chosen = engineChosenFacilities(data);
-        if (!_loaded.keeps(u"facilities"_s, engineChoice(_facilities), engineChoice(chosen)))
-            _facilities = chosen;
-        _data = std::move(data);
-        _error.reset();
-    } catch (...) {
-        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _render();
-}
-
-void BookingEnginePage::_retry()
-{
-    _error.reset();
-    _render();
-    runDetached(_load(), {}, &_life);
+    return _frame->load();
 }
 
 QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString success,
@@ -183,33 +172,20 @@ void BookingEnginePage::_openPreview()
                    true);
 }
 
-void BookingEnginePage::_render()
+QWidget *BookingEnginePage::_tabsView()
 {
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-        _content = nullptr;
-        _contentLayout = nullptr;
-    }
-    if (_error) {
-        _body = errorCard(*_error, [this] { _retry(); });
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(_tabBar());
-        auto *holder = new QWidget;
-        _contentLayout = new QVBoxLayout(holder);
-        _contentLayout->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(holder);
-        _showTab(_tab);
-    }
-    _bodyLayout->addWidget(_body);
-    _refreshHeader();
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_tabBar());
+    auto *holder = new QWidget;
+    _contentLayout = new QVBoxLayout(holder);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _content = nullptr;
+    column->addWidget(holder);
+    _showTab(_tab);
+    return view;
 }
 
 QWidget *BookingEnginePage::_tabBar()
@@ -236,9 +212,9 @@ void BookingEnginePage::_selectTab(const QString &tab)
 {
     if (tab != u"translations")
         _tab = tab;
-    if (_body)
+    if (QWidget *view = _frame->content())
         for (const EngineTabEntry &e : kEngineTabs)
-            if (auto *b = _body->findChild<QPushButton *>(u"tab_"_s + QString::fromLatin1(e.key))) {
+            if (auto *b = view->findChild<QPushButton *>(u"tab_"_s + QString::fromLatin1(e.key))) {
                 const bool open = QString::fromLatin1(e.key) == _tab;
                 b->setChecked(open);
                 b->setIcon(faIcon(e.icon, open ? AppColor::text : AppColor::primary));

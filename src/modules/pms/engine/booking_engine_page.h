@@ -25,6 +25,7 @@
 #include "tenant/module_context.h"
 
 class ActionRunner;
+class AnswerFrame;
 class CheckRow;
 class PmsRepository;
 class QLabel;
@@ -49,17 +50,14 @@ public:
     bool saving() const;
 
 private:
-    // Every load after the first refills only what a person has not changed since, or what it
-    // shows as saved.
     QCoro::Task<> _load();
-    // After a failed load: the spinner, and the load again.
-    void _retry();
     // The write and the reload after it; started by `_actions` only. `stored` is what the write
     // stores once it succeeded.
     QCoro::Task<> _run(QCoro::Task<boost::json::value> action, QString success,
                        QHash<QString, QVariant> stored = {});
     void _openPreview();
-    void _render();
+    // The tab bar over the open tab, for the answer on hand.
+    QWidget *_tabsView();
     void _showTab(const QString &tab);
     void _selectTab(const QString &tab);
     QWidget *_tabBar();
@@ -105,8 +103,8 @@ private:
     GoToRoute _goToRoute;
     PmsRepository *_repo;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
     QString _tab = QStringLiteral("settings");
     // The saves and deletes of the page's own tabs: one at a time.
     ActionRunner *_actions;
@@ -116,10 +114,10 @@ private:
 
     WebButton *_previewButton = nullptr;
     WebButton *_headerSave = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
-    QVBoxLayout *_contentLayout = nullptr;
-    QWidget *_content = nullptr;
+    AnswerFrame *_frame = nullptr;
+    // The open tab in the view on screen; gone with the view.
+    QPointer<QVBoxLayout> _contentLayout;
+    QPointer<QWidget> _content;
     QList<QPointer<WebButton>> _saveButtons;
     QPointer<QVBoxLayout> _feeLayout;
     QPointer<QLabel> _facilityCount;

@@ -2,10 +2,10 @@
 
 #include "core/base/api_client.h"
 #include "core/base/api_failures.h"
-#include "core/base/latest_load.h"
 #include "core/desktop/file_pick.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/dialog_end.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -199,11 +201,26 @@ BookingPhotosTab::BookingPhotosTab(PmsRepository &repo, bool canManage, QWidget 
     _progress->setFixedHeight(3);
     _progress->hide();
     column->addWidget(_progress);
-    _bodyLayout = new QVBoxLayout;
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_bodyLayout);
-    _render();
-    _start(_load());
+    // A load's answer is taken once, as it comes; the tab's own changes (the order being
+    // arranged) draw it again.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->bookingPhotos(), [this, fresh = std::make_shared<bool>(true)](
+                                                           const json::object &data) {
+                if (std::exchange(*fresh, false)) {
+                    QSet<qint64> ids;
+                    for (const json::object &photo : photoList(member(data, "photos")))
+                        ids.insert(photoId(photo));
+                    _data = data;
+                    _selected.removeIf([&ids](qint64 id) { return !ids.contains(id); });
+                }
+                return _view();
+            });
+        },
+        {.spinnerView = [] { return loadingSpinnerRow(40); }});
+    connect(_frame, &AnswerFrame::settled, this, [this] { _refreshBusy(); });
+    column->addWidget(_frame);
+    _frame->reload();
 }
 
 BookingPhotosTab::~BookingPhotosTab()
@@ -234,31 +251,7 @@ QList<json::object> BookingPhotosTab::_tags() const
 
 QCoro::Task<> BookingPhotosTab::_load()
 {
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo->bookingPhotos();
-        if (alive.expired())
-            co_return;
-        QSet<qint64> ids;
-        for (const json::object &photo : photoList(member(data, "photos")))
-            ids.insert(photoId(photo));
-        _data = std::move(data);
-        _error.reset();
-        _selected.removeIf([&ids](qint64 id) { return !ids.contains(id); });
-    } catch (...) {
-        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _render();
-}
-
-void BookingPhotosTab::_retry()
-{
-    _error.reset();
-    _render();
-    runDetached(_load(), {}, &_life);
+    return _frame->load();
 }
 
 QCoro::Task<bool> BookingPhotosTab::_run(QString busyKey, Write action, QString success)
@@ -313,27 +306,21 @@ void BookingPhotosTab::_refreshBusy()
 
 void BookingPhotosTab::_render()
 {
-    if (_body) {
-        photoDiscard(_body);
-        _body = nullptr;
-    }
-    _cards.clear();
-    if (_error) {
-        _body = errorCard(*_error, [this] { _retry(); });
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(_brandingCard());
-        column->addWidget(_galleryCard());
-        column->addWidget(_roomsCard());
-    }
-    _bodyLayout->addWidget(_body);
-    _body->show();
+    _frame->redraw();
     _refreshBusy();
+}
+
+QWidget *BookingPhotosTab::_view()
+{
+    _cards.clear();
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_brandingCard());
+    column->addWidget(_galleryCard());
+    column->addWidget(_roomsCard());
+    return view;
 }
 
 QWidget *BookingPhotosTab::_galleryCard()

@@ -21,11 +21,11 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class DialogEnd;
 class PhotoCard;
 class PmsRepository;
 class QProgressBar;
-class QVBoxLayout;
 class SavingDialog;
 
 class BookingPhotosTab : public QWidget {
@@ -43,16 +43,14 @@ private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
     QCoro::Task<> _load();
-
-    // After a failed load: the spinner, and the load again.
-
-    void _retry();
     QCoro::Task<bool> _run(QString busyKey, Write action, QString success);
     // After a dialog that saved itself: `success`, and the tab loads again.
     QCoro::Task<> _afterDialog(DialogEnd end, QString success);
     void _setBusy(std::optional<QString> key);
     void _refreshBusy();
+    // Draws the answer on hand again, after the tab's own change.
     void _render();
+    QWidget *_view();
     void _start(QCoro::Task<> task);
 
     QList<boost::json::object> _photos() const;
@@ -105,8 +103,8 @@ private:
     PmsRepository *_repo;
     bool _canManage;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
     std::optional<QString> _busy;
     // Every one-click write, from the press through its question and the reload after it.
     ActionRunner *_actions = nullptr;
@@ -115,8 +113,7 @@ private:
     QList<qint64> _order;
 
     QProgressBar *_progress = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame = nullptr;
     QPointer<QWidget> _galleryActions;
     QHash<qint64, QPointer<PhotoCard>> _cards;
 };

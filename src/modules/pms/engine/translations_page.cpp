@@ -3,10 +3,10 @@
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
-#include "core/base/latest_load.h"
 #include "core/desktop/notices.h"
 #include "core/desktop/url_open.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -150,14 +152,24 @@ TranslationsPage::TranslationsPage(ModuleContext ctx, QString key, PmsRepository
     column->addWidget(new PageHeader(trText("admin.app.translations.quan_ly_dich_booking_engine",
                                             "Quản lý dịch — Booking Engine"),
                                      {web}));
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(holder);
+    // A load's answer is taken once, as it comes, with the refill its load asked for; the
+    // page's own changes (another language chosen) draw it again.
+    _frame = new AnswerFrame(
+        [this] {
+            const Refill refill = _refill; // read as the load starts
+            return answerShown(
+                _repo->translations(),
+                [this, refill, fresh = std::make_shared<bool>(true)](const json::object &data) {
+                    if (std::exchange(*fresh, false))
+                        _take(data, refill);
+                    return _view();
+                });
+        },
+        {.spinnerView = [] { return loadingSpinnerRow(40); }});
+    column->addWidget(_frame);
     column->addStretch(1);
     outer->addWidget(pageScroll(content));
-    _render();
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
 TranslationsPage::~TranslationsPage()
@@ -173,40 +185,26 @@ bool TranslationsPage::_canManage() const
 
 QCoro::Task<> TranslationsPage::_load(Refill refill)
 {
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo->translations();
-        if (alive.expired())
-            co_return;
-        QStringList codes;
-        for (const json::object &lang : asList(member(data, "languages")))
-            codes << fieldText(lang, "code");
-        _data = std::move(data);
-        _error.reset();
-        const bool keep = _locale && codes.contains(*_locale);
-        if (!keep) {
-            _locale.reset();
-            if (!codes.isEmpty())
-                _locale = codes.first();
-        }
-        if (!keep)
-            _fill(Refill::all);
-        else if (refill != Refill::none)
-            _fill(refill);
-    } catch (...) {
-        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _render();
+    _refill = refill;
+    return _frame->load();
 }
 
-void TranslationsPage::_retry()
+void TranslationsPage::_take(const json::object &data, Refill refill)
 {
-    _error.reset();
-    _render();
-    runDetached(_load(), {}, &_life);
+    QStringList codes;
+    for (const json::object &lang : asList(member(data, "languages")))
+        codes << fieldText(lang, "code");
+    _data = data;
+    const bool keep = _locale && codes.contains(*_locale);
+    if (!keep) {
+        _locale.reset();
+        if (!codes.isEmpty())
+            _locale = codes.first();
+    }
+    if (!keep)
+        _fill(Refill::all);
+    else if (refill != Refill::none)
+        _fill(refill);
 }
 
 void TranslationsPage::_fill(Refill refill)
@@ -358,35 +356,32 @@ QString TranslationsPage::_localeLabel(const QString &code) const
 
 void TranslationsPage::_render()
 {
+    _frame->redraw();
+}
+
+QWidget *TranslationsPage::_view()
+{
     _progressLayout = nullptr;
     _tableLayout = nullptr;
     _table = nullptr;
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        _body = errorCard(*_error, [this] { _retry(); });
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else if (asList(member(*_data, "languages")).isEmpty()) {
+    QWidget *view = nullptr;
+    if (asList(member(*_data, "languages")).isEmpty()) {
         auto *box = trPlain(trText("admin.app.translations.chua_co_ngon_ngu_phu_nao_duoc_bat",
                                    "Chưa có ngôn ngữ phụ nào được bật. Bật ngôn ngữ ở \"Tiền tệ & "
                                    "Ngôn ngữ\" trên web."));
         box->setObjectName(u"noLanguagesBox"_s);
         box->setStyleSheet(u"QLabel { background: #E7F3FE; border-radius: 4px; padding: 12px; }"_s);
-        _body = box;
+        view = box;
     } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
+        view = new QWidget;
+        auto *column = new QVBoxLayout(view);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
         column->addWidget(_statsCard());
         column->addWidget(_editorCard());
     }
-    _bodyLayout->addWidget(_body);
     _refreshProgress();
+    return view;
 }
 
 QWidget *TranslationsPage::_aiButtons(const QStringList &languages, const QStringList &types,

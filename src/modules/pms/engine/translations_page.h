@@ -20,6 +20,7 @@
 #include "tenant/module_context.h"
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QVBoxLayout;
 class WebButton;
@@ -49,10 +50,8 @@ private:
     // load (or what it shows as saved), refill all of them, or leave them.
     enum class Refill { typedStays, all, none };
     QCoro::Task<> _load(Refill refill = Refill::typedStays);
-
-    // After a failed load: the spinner, and the load again.
-
-    void _retry();
+    // A load's answer, as it comes.
+    void _take(const boost::json::object &data, Refill refill);
     void _fill(Refill refill);
     bool _dirty() const;
     QCoro::Task<bool> _discardOk();
@@ -61,7 +60,9 @@ private:
     void _openWeb();
     bool _canManage() const;
 
+    // Draws the answer on hand again, after the page's own change.
     void _render();
+    QWidget *_view();
     QWidget *_statsCard();
     QWidget *_coverageCell(const QString &code, const QString &type) const;
     QWidget *_editorCard();
@@ -83,8 +84,9 @@ private:
     PmsRepository *_repo;
     std::optional<QString> _url;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
+    Refill _refill = Refill::typedStays;
     std::optional<QString> _locale;
     QString _type = QStringLiteral("room_types");
     // The save and the AI runs write the same texts: one at a time, each with its reload.
@@ -101,10 +103,10 @@ private:
     QString _aiStatus;
     QStringList _aiLog;
 
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
-    QVBoxLayout *_progressLayout = nullptr;
-    QVBoxLayout *_tableLayout = nullptr;
-    QWidget *_table = nullptr;
+    AnswerFrame *_frame = nullptr;
+    // Parts of the view on screen; gone with it.
+    QPointer<QVBoxLayout> _progressLayout;
+    QPointer<QVBoxLayout> _tableLayout;
+    QPointer<QWidget> _table;
     QPointer<WebButton> _saveButton;
 };

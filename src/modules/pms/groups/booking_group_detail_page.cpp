@@ -7,6 +7,7 @@
 #include "core/desktop/notices.h"
 #include "core/desktop/request_notice.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/form_header.h"
 #include "core/kit/flow_layout.h"
@@ -112,12 +113,27 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
     outer->addWidget(_busyBar);
     connect(_runner, &ActionRunner::busyChanged, _busyBar, &QWidget::setVisible);
 
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(holder, 1);
-
-    _render();
+    // An answer overtaken by a later load is dropped; a failure is its message alone, centred.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->bookingGroup(_groupId), [this](const json::object &answer) {
+                _data = answer;
+                auto *scroll = new QScrollArea;
+                scroll->setObjectName(u"groupContent"_s);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setWidget(_buildContent());
+                return scroll;
+            });
+        },
+        {.retry = false,
+         .errorView = [](const QString &message) -> QWidget * {
+             QLabel *label = errorText(message);
+             label->setAlignment(Qt::AlignCenter);
+             return label;
+         },
+         .spinnerView = [] { return loadingSpinnerRow(); }});
+    outer->addWidget(_frame, 1);
     _load();
 }
 
@@ -149,43 +165,7 @@ void BookingGroupDetailPage::_load()
 
 QCoro::Task<> BookingGroupDetailPage::_loadTask()
 {
-    // An answer overtaken by a later load is dropped.
-    QCoro::Task<bool> loaded = _loads.run(
-        _repo->bookingGroup(_groupId), _life.watch(),
-        [this](json::object answer) {
-            _data = std::move(answer);
-            _error.reset();
-            _render();
-        },
-        [this](const QString &message) {
-            _error = message;
-            _render();
-        });
-    co_await std::move(loaded);
-}
-
-void BookingGroupDetailPage::_render()
-{
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        QLabel *label = errorText(*_error);
-        label->setAlignment(Qt::AlignCenter);
-        _body = label;
-    } else if (!_data) {
-        _body = loadingSpinnerRow();
-    } else {
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(u"groupContent"_s);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(_buildContent());
-        _body = scroll;
-    }
-    _bodyLayout->addWidget(_body);
+    return _frame->load();
 }
 
 QWidget *BookingGroupDetailPage::_buildContent()

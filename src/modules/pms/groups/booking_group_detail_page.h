@@ -18,14 +18,13 @@
 
 #include "core/base/async.h"
 #include "core/base/file_save.h"
-#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QAbstractButton;
 class QProgressBar;
-class QVBoxLayout;
 class SavingDialog;
 
 class BookingGroupDetailPage : public QWidget {
@@ -44,7 +43,6 @@ private:
 
     void _load();
     QCoro::Task<> _loadTask();
-    void _render();
     QWidget *_buildContent();
     QWidget *_buildActions();
     QWidget *_buildBookings();
@@ -75,12 +73,9 @@ private:
     SaveTextFunction _saveText;
     SaveBytesFunction _saveBytes;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
-    LatestLoad _loads;
-
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame = nullptr;
     QProgressBar *_busyBar = nullptr;
     // Every control that starts an operation; one runs at a time.
     ActionRunner *_runner;

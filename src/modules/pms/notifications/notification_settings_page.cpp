@@ -6,6 +6,7 @@
 #include "core/base/json_utils.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/flow_layout.h"
@@ -177,13 +178,30 @@ NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString ke
     _column->setContentsMargins(16, 16, 16, 20);
     _column->setSpacing(12);
     _column->addWidget(new PageHeader(notifText(u"page_title"_s, u"Cài đặt thông báo"_s)));
+    // The cards stand in one holder, kept across answers, so that the two fields it lends them
+    // outlive a failed load.
+    _cards = new QWidget;
+    auto *cards = new QVBoxLayout(_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(12);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->notificationSettings(), [this](const json::object &settings) {
+                _fill(settings);
+                return _render();
+            });
+        },
+        {.retry = false,
+         .errorView = [](const QString &message) -> QWidget * { return errorText(message); },
+         .spinnerView = [] { return loadingSpinnerRow(16); },
+         .body = _cards});
+    _column->addWidget(_frame);
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
 
-    _render();
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
 NotificationSettingsPage::~NotificationSettingsPage()
@@ -193,20 +211,7 @@ NotificationSettingsPage::~NotificationSettingsPage()
 
 QCoro::Task<> NotificationSettingsPage::_load()
 {
-    auto alive = _life.watch();
-    try {
-        json::object settings = co_await _repo->notificationSettings();
-        if (alive.expired())
-            co_return;
-        _fill(settings);
-        _settings = std::move(settings);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    return _frame->load();
 }
 
 void NotificationSettingsPage::_fill(const json::object &s)
@@ -225,47 +230,41 @@ void NotificationSettingsPage::_fill(const json::object &s)
     _locales = asList(member(s, "locales"));
 }
 
-void NotificationSettingsPage::_render()
+QWidget *NotificationSettingsPage::_render()
 {
-    if (_shown) {
-        // The two fields live as long as the page; only the cards around them go.
-        _recipients->setParent(this);
-        _time->setParent(this);
-        _recipients->hide();
-        _time->hide();
-        delete _shown;
-        _shown = nullptr;
-        _saveButton = nullptr;
+    // The two fields live as long as the page; only the cards around them go.
+    _recipients->setParent(this);
+    _time->setParent(this);
+    _recipients->hide();
+    _time->hide();
+    _saveButton = nullptr;
+    auto *cards = static_cast<QVBoxLayout *>(_cards->layout());
+    while (QLayoutItem *item = cards->takeAt(0)) {
+        if (QLayout *row = item->layout())
+            while (QLayoutItem *part = row->takeAt(0)) {
+                delete part->widget();
+                delete part;
+            }
+        delete item->widget();
+        delete item;
     }
-    QWidget *shown = nullptr;
-    if (_error) {
-        shown = errorText(*_error);
-    } else if (!_settings) {
-        shown = loadingSpinnerRow(16);
-    } else {
-        shown = new QWidget;
-        auto *cards = new QVBoxLayout(shown);
-        cards->setContentsMargins(0, 0, 0, 0);
-        cards->setSpacing(12);
-        cards->addWidget(_recipientsCard());
-        cards->addWidget(_languageCard());
-        cards->addWidget(_eventsCard());
-        cards->addWidget(_channelErrCard());
-        cards->addWidget(_dailyReportCard());
-        if (_canManage) {
-            _saveButton = new WebButton(notifText(u"save"_s, u"Lưu cài đặt"_s),
-                                        [this] { _actions->run([this] { return _save(); }); },
-                                        {.icon = Glyph::floppyDisk});
-            _saveButton->setObjectName(u"notifSave"_s);
-            _actions->hold(_saveButton);
-            auto *row = new QHBoxLayout;
-            row->addWidget(_saveButton);
-            row->addStretch(1);
-            cards->addLayout(row);
-        }
+    cards->addWidget(_recipientsCard());
+    cards->addWidget(_languageCard());
+    cards->addWidget(_eventsCard());
+    cards->addWidget(_channelErrCard());
+    cards->addWidget(_dailyReportCard());
+    if (_canManage) {
+        _saveButton = new WebButton(notifText(u"save"_s, u"Lưu cài đặt"_s),
+                                    [this] { _actions->run([this] { return _save(); }); },
+                                    {.icon = Glyph::floppyDisk});
+        _saveButton->setObjectName(u"notifSave"_s);
+        _actions->hold(_saveButton);
+        auto *row = new QHBoxLayout;
+        row->addWidget(_saveButton);
+        row->addStretch(1);
+        cards->addLayout(row);
     }
-    _shown = shown;
-    _column->insertWidget(1, shown);
+    return _cards;
 }
 
 QWidget *NotificationSettingsPage::_recipientsCard()

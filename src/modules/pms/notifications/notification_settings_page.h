@@ -14,11 +14,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QLineEdit;
 class QVBoxLayout;
@@ -37,7 +37,8 @@ public:
 private:
     QCoro::Task<> _load();
     void _fill(const boost::json::object &settings);
-    void _render();
+    // The cards of the settings on hand, in `_cards`.
+    QWidget *_render();
     QWidget *_recipientsCard();
     QWidget *_languageCard();
     QWidget *_eventsCard();
@@ -64,13 +65,12 @@ private:
     QList<boost::json::object> _locales;
     QString _hotelEmail;
     QString _lastSent;
-    std::optional<boost::json::object> _settings;
-    std::optional<QString> _error;
     ActionRunner *_actions;
 
     QLineEdit *_recipients;
     QLineEdit *_time;
     QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame = nullptr;
+    QWidget *_cards = nullptr;
     WebButton *_saveButton = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "modules/pms/reviews/reviews_page.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
@@ -20,14 +21,21 @@
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/reports/page_tab_strip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +119,182 @@ private:
     Look _look;
 };
 
+// A card's reply box until someone writes in it: painted as the field it stands for, with the
+// hint or the reply it holds, a stop of the Tab order, and read by a screen reader as that field
+// (its name, its text). An editor in each of twenty cards is a hundred widgets and twenty text
+// documents that mostly go unused, so the field itself is made when the box is first clicked or
+// focused (Tab, a screen reader's focus) or written to through its interface; it takes the
+// stand-in's place and focus.
+class ReviewsReplyStandIn : public QWidget {
+public:
+    using Open = std::function<QPlainTextEdit *(QWidget *standIn, Qt::FocusReason reason)>;
+
+    ReviewsReplyStandIn(const QString &name, const QString &hint, QString text, Open open)
+        : _text(std::move(text)), _open(std::move(open))
+    {
+        setObjectName(name);
+        setAccessibleName(hint);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::IBeamCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    const QString &text() const { return _text; }
+    // The field, made now unless it was.
+    QPlainTextEdit *open(Qt::FocusReason reason)
+    {
+        if (!_field && _open)
+            _field = std::exchange(_open, nullptr)(this, reason);
+        return _field;
+    }
+
+    // The field's own, so that the box takes the room the field will.
+    QSize sizeHint() const override { return fieldHints().first; }
+    QSize minimumSizeHint() const override { return fieldHints().second; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // As the theme draws a text field: a white ground in a grey rounded outline, the text
+        // inside the field's margin, the hint in the placeholder colour.
+        QPainter p(this);
+        p.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColor::border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        const bool empty = _text.isEmpty();
+        p.setPen(palette().color(empty ? QPalette::PlaceholderText : QPalette::Text));
+        p.setFont(font());
+        p.setClipRect(rect().adjusted(1, 1, -1, -1));
+        p.drawText(rect().adjusted(kInset, kInset, -kInset, -kInset),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   empty ? accessibleName() : _text);
+    }
+    void focusInEvent(QFocusEvent *event) override { open(event->reason()); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            open(Qt::MouseFocusReason);
+    }
+
+private:
+    // The outline and the field's document margin.
+    static constexpr int kInset = 10;
+
+    // A field's size hint and minimum, measured once.
+    static const std::pair<QSize, QSize> &fieldHints()
+    {
+        static const std::pair<QSize, QSize> hints = [] {
+            const QPlainTextEdit probe;
+            return std::pair{probe.sizeHint(), probe.minimumSizeHint()};
+        }();
+        return hints;
+    }
+
+    QString _text;
+    Open _open;
+    QPointer<QPlainTextEdit> _field;
+};
+
+// The stand-in as a screen reader meets the field: editable text of several lines, named by its
+// hint, whose text reads as the field's. A write through the interface opens the field and goes
+// to it; its focus action (the toolkit's) opens it focused.
+class ReviewsReplyStandInAccessible : public QAccessibleWidget,
+                                      public QAccessibleTextInterface,
+                                      public QAccessibleEditableTextInterface {
+public:
+    explicit ReviewsReplyStandInAccessible(ReviewsReplyStandIn *box)
+        : QAccessibleWidget(box, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.multiLine = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == setFocusAction())
+            box()->open(Qt::OtherFocusReason);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // Read from the text the box holds; nothing is selected and the cursor stands at the start.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return box()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(box()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        if (QAccessibleEditableTextInterface *field = opened())
+            field->deleteText(startOffset, endOffset);
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        if (QAccessibleEditableTextInterface *field = opened())
+            field->insertText(offset, text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (QAccessibleEditableTextInterface *field = opened())
+            field->replaceText(startOffset, endOffset, text);
+    }
+
+private:
+    ReviewsReplyStandIn *box() const { return static_cast<ReviewsReplyStandIn *>(object()); }
+    QAccessibleEditableTextInterface *opened() const
+    {
+        QPlainTextEdit *field = box()->open(Qt::OtherFocusReason);
+        QAccessibleInterface *iface =
+            field ? QAccessible::queryAccessibleInterface(field) : nullptr;
+        return iface ? iface->editableTextInterface() : nullptr;
+    }
+};
+
+QAccessibleInterface *reviewsAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *box = dynamic_cast<ReviewsReplyStandIn *>(object))
+        return new ReviewsReplyStandInAccessible(box);
+    return nullptr;
+}
+
 void reviewsTint(QWidget *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -140,6 +324,7 @@ ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QW
       _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"reviewsPage"_s);
+    installAccessibleFactory(reviewsAccessibleFactory);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 20);
@@ -355,34 +540,69 @@ QWidget *ReviewsPage::_listTab()
         card->setObjectName(u"reviewsEmpty"_s);
         column->addWidget(card);
     }
+    // A card's buttons say whose review they act on: its guest, with the time where another
+    // card of the page has the same guest.
+    QHash<QString, int> guests;
     for (const json::object &review : reviews)
-        column->addWidget(_reviewCard(review));
+        ++guests[fieldText(review, "guest_display_name")];
+    for (const json::object &review : reviews)
+        column->addWidget(
+            _reviewCard(review, guests.value(fieldText(review, "guest_display_name")) > 1));
     if (QWidget *pager = _pager(_list->page(), reviewsCount(member(data, "total")),
                                 reviewsPerPage(member(data, "per_page")), false))
         column->addWidget(pager);
     return tab;
 }
 
-QPlainTextEdit *ReviewsPage::_replyField(qint64 id, const QString &reply)
+QWidget *ReviewsPage::_replyBox(qint64 id, const QString &reply)
 {
-    auto found = _replies.find(id);
-    if (found != _replies.end() && found->second)
+    if (auto found = _replies.find(id); found != _replies.end() && found->second)
         return found->second;
-    auto *field = new QPlainTextEdit(this);
-    field->setObjectName(u"replyField_"_s + QString::number(id));
-    const QString hint = reviewsText(u"viet_phan_hoi_cho_khach"_s, u"Viết phản hồi cho khách..."_s);
-    field->setPlaceholderText(hint);
-    field->setAccessibleName(hint);
+    const QString &text = _replyTexts.try_emplace(id, reply).first->second;
+    auto *box = new ReviewsReplyStandIn(
+        u"replyField_"_s + QString::number(id),
+        reviewsText(u"viet_phan_hoi_cho_khach"_s, u"Viết phản hồi cho khách..."_s), text,
+        [this, id](QWidget *standIn, Qt::FocusReason reason) {
+            return _openReply(id, standIn, reason);
+        });
+    const int line = box->fontMetrics().lineSpacing();
+    box->setMinimumHeight(line + 14);
+    box->setMaximumHeight(3 * line + 14);
+    return box;
+}
+
+QPlainTextEdit *ReviewsPage::_openReply(qint64 id, QWidget *standIn, Qt::FocusReason reason)
+{
+    QWidget *card = standIn->parentWidget();
+    auto *field = new QPlainTextEdit(card);
+    field->setObjectName(standIn->objectName());
+    field->setPlaceholderText(standIn->accessibleName());
+    field->setAccessibleName(standIn->accessibleName());
     field->setTabChangesFocus(true);
-    field->setPlainText(reply);
-    const int line = field->fontMetrics().lineSpacing();
-    field->setMinimumHeight(line + 14);
-    field->setMaximumHeight(3 * line + 14);
+    field->setPlainText(_replyText(id));
+    field->setMinimumHeight(standIn->minimumHeight());
+    field->setMaximumHeight(standIn->maximumHeight());
+    field->moveCursor(QTextCursor::End);
     _replies[id] = field;
+    if (card && card->layout())
+        delete card->layout()->replaceWidget(standIn, field);
+    QWidget::setTabOrder(standIn, field);
+    field->show();
+    field->setFocus(reason);
+    standIn->hide();
+    standIn->deleteLater();
     return field;
 }
 
-QWidget *ReviewsPage::_reviewCard(const json::object &review)
+QString ReviewsPage::_replyText(qint64 id) const
+{
+    if (auto found = _replies.find(id); found != _replies.end() && found->second)
+        return found->second->toPlainText();
+    const auto kept = _replyTexts.find(id);
+    return kept != _replyTexts.end() ? kept->second : QString();
+}
+
+QWidget *ReviewsPage::_reviewCard(const json::object &review, bool guestShared)
 {
     const qint64 id = asInt(member(review, "id")).value_or(0);
     const QString idText = QString::number(id);
@@ -406,9 +626,10 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     nameRow->addWidget(badge);
     nameRow->addStretch(1);
     who->addLayout(nameRow);
-    QLabel *when = wrappedLabel(dmyHm(fieldText(review, "submitted_at")) + u" — "_s +
-                                    fieldText(review, "locale_at_submission").toUpper(),
-                                AppColor::secondary, false, true);
+    const QString submitted = dmyHm(fieldText(review, "submitted_at"));
+    QLabel *when =
+        wrappedLabel(submitted + u" — "_s + fieldText(review, "locale_at_submission").toUpper(),
+                     AppColor::secondary, false, true);
     when->setObjectName(u"reviewWhen"_s);
     who->addWidget(when);
     header->addLayout(who, 1);
@@ -451,11 +672,15 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
         column->addWidget(box);
     }
     if (_ctx.can(kReviewsManage) && rowId(review)) {
+        const QString guest = fieldText(review, "guest_display_name");
+        setAccessibleRowKey(card, guest.isEmpty() ? submitted
+                                  : guestShared   ? guest + u", "_s + submitted
+                                                  : guest);
         auto *actions = new QHBoxLayout;
         actions->setSpacing(8);
-        QPlainTextEdit *field = _replyField(id, fieldText(review, "admin_reply"));
-        actions->addWidget(field, 1);
-        field->show();
+        QWidget *box = _replyBox(id, fieldText(review, "admin_reply"));
+        actions->addWidget(box, 1);
+        box->show();
         auto *reply =
             new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s), [this, id] { _reply(id); },
                           {.icon = kReviewsReply, .outlined = true});
@@ -633,10 +858,7 @@ void ReviewsPage::_setStatus(qint64 id, QString status)
 
 void ReviewsPage::_reply(qint64 id)
 {
-    auto found = _replies.find(id);
-    const QString text = found != _replies.end() && found->second
-                             ? found->second->toPlainText().trimmed()
-                             : QString();
+    const QString text = _replyText(id).trimmed();
     if (text.isEmpty()) {
         showSnack(this,
                   reviewsText(u"vui_long_nhap_noi_dung_phan_hoi"_s,

@@ -47,7 +47,8 @@ private:
     QWidget *_body();
     QWidget *_listTab();
     QWidget *_invitesTab();
-    QWidget *_reviewCard(const boost::json::object &review);
+    // `guestShared`: another card of the page has the same guest.
+    QWidget *_reviewCard(const boost::json::object &review, bool guestShared);
     QWidget *_pager(qint64 page, qint64 total, qint64 perPage, bool log);
     void _filter(std::optional<QString> status, std::optional<QString> period);
     // The write, its notice `done`, then the reload it awaits; one at a time (_actions).
@@ -56,7 +57,11 @@ private:
     void _setStatus(qint64 id, QString status);
     void _reply(qint64 id);
     QCoro::Task<> _resend(qint64 bookingId);
-    QPlainTextEdit *_replyField(qint64 id, const QString &reply);
+    // The card's reply box: its field once opened, else what stands in for it until then.
+    QWidget *_replyBox(qint64 id, const QString &reply);
+    // Makes the field of review `id` in place of `standIn`, focused for `reason`.
+    QPlainTextEdit *_openReply(qint64 id, QWidget *standIn, Qt::FocusReason reason);
+    QString _replyText(qint64 id) const;
 
     PageLifetime _life;
     ModuleContext _ctx;
@@ -68,6 +73,9 @@ private:
     qint64 _logPage = 1;
     // The answer on screen.
     std::optional<boost::json::object> _data;
+    // Every review's reply as its card first showed it, and the fields opened: a reload never
+    // overwrites what stands in a box.
+    std::map<qint64, QString> _replyTexts;
     std::map<qint64, QPointer<QPlainTextEdit>> _replies;
     ActionRunner *_actions = nullptr;
     QList<QPointer<WebButton>> _arrows;

@@ -3,10 +3,10 @@
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
-#include "core/base/latest_load.h"
 #include "core/desktop/navigation.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/form_header.h"
 #include "core/frames/list_parts.h"
@@ -85,18 +85,39 @@ RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx,
     const QString title =
         contentText("noi_dung_phong", "Nội dung: {name}", {{u"name"_s, toJson(_name)}});
     column->addWidget(new FormHeader(title, [this] { closePage(this); }));
-    _errorSlot = new QVBoxLayout;
-    _errorSlot->setContentsMargins(16, 16, 16, 16);
-    column->addLayout(_errorSlot);
-    _spinner = loadingSpinnerRow(40);
-    column->addWidget(_spinner);
+    // The tabs stay across answers (the one open stays open); each answer fills them anew.
     _tabs = new QTabWidget;
     _tabs->setObjectName(u"roomContentTabs"_s);
     _tabs->addTab(contentScroll(&_imagesLayout), contentText("anh", "Ảnh"));
     _tabs->addTab(contentScroll(&_amenitiesLayout), contentText("tien_nghi", "Tiện nghi"));
-    column->addWidget(_tabs, 1);
-    _render();
-    _start(_load());
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(
+                _repo.roomTypeContent(_roomTypeId), [this](const json::object &data) {
+                    // Ticks the user changed and has not saved survive a reload after an image
+                    // change.
+                    if (!_ticksChanged) {
+                        _selected.clear();
+                        if (const auto *keys = member(data, "selected_amenities").if_array())
+                            for (const json::value &k : *keys)
+                                if (!_selected.contains(asStr(k)))
+                                    _selected.append(asStr(k));
+                    }
+                    _data = data;
+                    return _render();
+                });
+        },
+        {.errorView = [this](const QString &message) -> QWidget * {
+             auto *slot = new QWidget;
+             auto *around = new QVBoxLayout(slot);
+             around->setContentsMargins(16, 16, 16, 16);
+             around->addWidget(errorCard(message, [this] { _frame->reload(); }));
+             return slot;
+         },
+         .spinnerView = [] { return loadingSpinnerRow(40); },
+         .body = _tabs});
+    column->addWidget(_frame, 1);
+    _frame->reload();
 }
 
 RoomTypeContentPage::~RoomTypeContentPage()
@@ -128,35 +149,7 @@ QList<json::object> RoomTypeContentPage::_images() const
 
 QCoro::Task<> RoomTypeContentPage::_load()
 {
-    auto alive = _life.watch();
-    try {
-        json::object data = co_await _repo.roomTypeContent(_roomTypeId);
-        if (alive.expired())
-            co_return;
-        // Ticks the user changed and has not saved survive a reload after an image change.
-        if (!_ticksChanged) {
-            _selected.clear();
-            if (const auto *keys = member(data, "selected_amenities").if_array())
-                for (const json::value &k : *keys)
-                    if (!_selected.contains(asStr(k)))
-                        _selected.append(asStr(k));
-        }
-        _data = std::move(data);
-        _error.reset();
-    } catch (...) {
-        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
-        if (alive.expired())
-            co_return;
-        _error = failureText(std::current_exception());
-    }
-    _render();
-}
-
-void RoomTypeContentPage::_retry()
-{
-    _error.reset();
-    _render();
-    _start(_load());
+    return _frame->load();
 }
 
 bool RoomTypeContentPage::saving() const
@@ -183,25 +176,16 @@ QCoro::Task<> RoomTypeContentPage::_afterDialog(EngineDialog *dialog)
     co_await _load();
 }
 
-void RoomTypeContentPage::_render()
+QWidget *RoomTypeContentPage::_render()
 {
-    contentDiscard(_errorCard);
-    _errorCard = nullptr;
-    if (_error) {
-        _errorCard = errorCard(*_error, [this] { _retry(); });
-        _errorSlot->addWidget(_errorCard);
-    }
-    _spinner->setVisible(!_error && !_data);
-    _tabs->setVisible(!_error && _data);
     contentDiscard(_imagesBody);
     contentDiscard(_amenitiesBody);
     _saveButton.clear();
-    if (_error || !_data)
-        return;
     _imagesBody = _imagesTab();
     _imagesLayout->addWidget(_imagesBody);
     _amenitiesBody = _amenitiesTab();
     _amenitiesLayout->addWidget(_amenitiesBody);
+    return _tabs;
 }
 
 QWidget *RoomTypeContentPage::_imagesTab()

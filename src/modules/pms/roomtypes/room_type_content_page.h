@@ -23,6 +23,7 @@
 
 class PmsRepository;
 class ActionRunner;
+class AnswerFrame;
 class EngineDialog;
 class QLabel;
 class QTabWidget;
@@ -46,14 +47,13 @@ private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
     QCoro::Task<> _load();
-    // After a failed load: the spinner, and the load again.
-    void _retry();
     // Runs one change; a success reloads when `reload`. True on success.
     QCoro::Task<bool> _run(Write action, bool reload = true);
     // Opens an add dialog; the images load again once it may have added one.
     QCoro::Task<> _afterDialog(EngineDialog *dialog);
     void _start(QCoro::Task<> task);
-    void _render();
+    // The tabs' contents for the answer on hand.
+    QWidget *_render();
     QWidget *_imagesTab();
     QWidget *_imageCard(const boost::json::object &image);
     QWidget *_amenitiesTab();
@@ -77,8 +77,8 @@ private:
     QString _name;
     PickFileFunction _pick;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
     QStringList _selected;
     // The image changes and the amenities' save: one at a time, each until its reload answered.
     ActionRunner *_actions;
@@ -88,9 +88,7 @@ private:
     QTabWidget *_tabs = nullptr;
     QVBoxLayout *_imagesLayout = nullptr;
     QVBoxLayout *_amenitiesLayout = nullptr;
-    QVBoxLayout *_errorSlot = nullptr;
-    QWidget *_errorCard = nullptr;
-    QWidget *_spinner = nullptr;
+    AnswerFrame *_frame = nullptr;
     QPointer<QWidget> _imagesBody;
     QPointer<QWidget> _amenitiesBody;
     QPointer<WebButton> _saveButton;

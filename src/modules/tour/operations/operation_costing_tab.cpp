@@ -4,11 +4,11 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/list_frame.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
-#include "core/kit/loading_spinner.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
 #include "core/kit/web_table.h"
@@ -121,10 +121,29 @@ CostingTab::CostingTab(TourRepository &repo, qint64 operationId, QWidget *parent
     // A failed write is told over the page: the tab keeps the costs the reload after it drew.
     _gate = new ActionRunner(this, [this] { return _load(); });
     setObjectName(u"costingTab"_s);
-    _column = tourPageColumn(this);
-    _column->addStretch(1);
-    _render();
-    runDetached(_load(), {}, &_life);
+    QVBoxLayout *column = tourPageColumn(this);
+    // A failure is its message alone, centred in red, until the next load.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->operationCosting(_id), [this](const json::object &answer) {
+                _costing = planData(answer);
+                return _content();
+            });
+        },
+        {.retry = false, .errorView = [](const QString &message) -> QWidget * {
+             auto *error = new QLabel(message);
+             error->setObjectName(u"costingError"_s);
+             error->setTextFormat(Qt::PlainText);
+             error->setWordWrap(true);
+             error->setAlignment(Qt::AlignCenter);
+             QPalette p = error->palette();
+             p.setColor(QPalette::WindowText, AppColor::danger);
+             error->setPalette(p);
+             return error;
+         }});
+    column->addWidget(_frame);
+    column->addStretch(1);
+    _frame->reload();
 }
 
 CostingTab::~CostingTab()
@@ -147,52 +166,24 @@ QString CostingTab::vendorName(const json::object &costing, const json::value &i
 
 QCoro::Task<> CostingTab::_load()
 {
-    auto alive = _life.watch();
-    try {
-        const json::object answer = co_await _repo->operationCosting(_id);
-        if (alive.expired())
-            co_return;
-        _costing = planData(answer);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    return _frame->load();
 }
 
-void CostingTab::_render()
+QWidget *CostingTab::_content()
 {
-    dropTourWidgets({&_shown});
-    if (_error) {
-        auto *error = new QLabel(*_error);
-        error->setObjectName(u"costingError"_s);
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        QPalette p = error->palette();
-        p.setColor(QPalette::WindowText, AppColor::danger);
-        error->setPalette(p);
-        _shown = error;
-    } else if (!_costing) {
-        _shown = centredLoadingBar();
-    } else {
-        auto *holder = new QWidget;
-        auto *column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new WebCard(_summary()));
-        column->addWidget(new WebCard(
-            _lines(), {.title = costingText(u"chi_tiet_chi_phi"_s, u"Chi tiết chi phí"_s)}));
-        auto *add = new WebButton(costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s),
-                                  [this] { _gate->run([this] { return _addCost(); }); },
-                                  {.icon = Glyph::plus, .color = AppColor::success});
-        add->setObjectName(u"addCostButton"_s);
-        column->addWidget(add, 0, Qt::AlignLeft);
-        _shown = holder;
-    }
-    _column->insertWidget(0, _shown);
-    holdTourButtons(_gate, this, {u"addCostButton"_s, u"deleteCostButton"_s});
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new WebCard(_summary()));
+    column->addWidget(new WebCard(
+        _lines(), {.title = costingText(u"chi_tiet_chi_phi"_s, u"Chi tiết chi phí"_s)}));
+    auto *add = new WebButton(costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s),
+                              [this] { _gate->run([this] { return _addCost(); }); },
+                              {.icon = Glyph::plus, .color = AppColor::success});
+    add->setObjectName(u"addCostButton"_s);
+    column->addWidget(add, 0, Qt::AlignLeft);
+    holdTourButtons(_gate, holder, {u"addCostButton"_s, u"deleteCostButton"_s});
+    return holder;
 }
 
 QWidget *CostingTab::_summary()

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
-class QVBoxLayout;
+class AnswerFrame;
 class TourRepository;
 
 class CostingTab : public QWidget {
@@ -28,19 +28,17 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _addCost();
     QCoro::Task<> _deleteCost(boost::json::object line);
-    void _render();
+    QWidget *_content();
     QWidget *_summary();
     QWidget *_lines();
 
     PageLifetime _life;
     TourRepository *_repo;
     qint64 _id;
-    // Set once any answer came, an empty one included.
+    // The answer on screen, an empty one included.
     std::optional<boost::json::object> _costing;
-    std::optional<QString> _error;
     // One write at a time; the controls that start them are held until it and its reload
     // have answered.
     ActionRunner *_gate = nullptr;
-    QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame = nullptr;
 };
