@@ -542,6 +542,10 @@ inline std::vector<WriteRow> pmsWriteRows()
         {"hotel reviews: reply",
          [](Program &p) {
              openHotelReviews(p);
+             // The card's box makes its editor when a person first clicks it.
+             QWidget *box = nullptr;
+             QTRY_VERIFY((box = p.shown(u"replyField_7"_s)));
+             QTest::mouseClick(box, Qt::LeftButton);
              QPlainTextEdit *field = nullptr;
              QTRY_VERIFY((field = p.shown<QPlainTextEdit>(u"replyField_7"_s)));
              field->setPlainText(u"Cảm ơn quý khách."_s);
