@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +52,9 @@ std::string a11ySpawnForLine(std::vector<std::string> argv)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        // It goes with the test, however the test ends: an aborted walk left its display and
+        // buses running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         std::vector<char *> args;
         for (std::string &a : argv)
             args.push_back(a.data());
