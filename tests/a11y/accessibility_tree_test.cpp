@@ -3,16 +3,20 @@
 // them: children that agree with their count, drop-downs named by their label (once) whose chosen
 // entry is read, every shown text heard (a label/value row's value too), named icon buttons in
 // text fields, no icon-font glyph read as text, an empty table that says why, row buttons that
-// say which row, menus whose entries are in the tree and no unnamed stop of the Tab order. Each add
-// and edit button is pressed with Return. A page's first detail ("Xem") is read too.
+// say which row, buttons that say which card or list entry they act on, menus whose entries are in
+// the tree and no unnamed stop of the Tab order. The pages open one after another, each with the
+// focus on its first control. Each add and edit button is pressed with Return. A page's first
+// detail ("Xem") is read too.
 
 #include "a11y_console.h"
 #include "core/a11y/widget_accessible.h"
+#include "core/frames/first_focus.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -185,18 +189,59 @@ QString treeHeardName(QWidget *w)
     return iface ? iface->text(QAccessible::Name).trimmed() : QString();
 }
 
-// The stops of the Tab order under `root` that a reader hears no name for.
+QString treeWidgetName(const QWidget *w)
+{
+    if (!w)
+        return u"nothing"_s;
+    return QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName() + u" \""_s +
+           treeHeardName(const_cast<QWidget *>(w)) + u'"';
+}
+
+bool treeInTableBody(const QWidget *w)
+{
+    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->objectName() == u"webTableBody"_s)
+            return true;
+    return false;
+}
+
+// The stops of the Tab order under `root` that a reader hears no name for, and the buttons
+// outside tables (whose rows have their own check) that a reader hears by one name though they
+// stand in different cards or list entries: a card's "Sửa" that does not say which card.
 void treeStopFaults(QWidget *root, QStringList &faults)
 {
+    QHash<QString, int> buttons;
     for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisible() || !w->isEnabled() || w->focusProxy() ||
-            !(w->focusPolicy() & Qt::TabFocus))
+        if (!w->isVisible() || w->window() != root)
             continue;
-        if (treeHeardName(w).isEmpty())
+        const QString name = treeHeardName(w);
+        if (qobject_cast<QAbstractButton *>(w) && !name.isEmpty() && !treeInTableBody(w))
+            ++buttons[name];
+        if (!w->isEnabled() || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (name.isEmpty())
             faults << u"an unnamed stop of the Tab order: "_s +
                           QString::fromLatin1(w->metaObject()->className()) + u'#' +
                           w->objectName();
     }
+    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
+        if (it.value() > 1)
+            faults << u"buttons that do not say which card or entry they act on: \""_s + it.key() +
+                          u"\" ×"_s + QString::number(it.value());
+}
+
+// The page opened with the focus on its first control, which a reader hears by a name.
+void treeFirstFocusFaults(QWidget *page, QStringList &faults)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *first = firstTabStop(page);
+    if (!focus || !(focus == page || page->isAncestorOf(focus)))
+        faults << u"the page opens with the focus outside it, on "_s + treeWidgetName(focus);
+    else if (first && focus != first)
+        faults << u"the page opens with the focus on "_s + treeWidgetName(focus) +
+                      u", not on its first control "_s + treeWidgetName(first);
+    else if (treeHeardName(focus).isEmpty())
+        faults << u"the page opens with the focus on an unnamed "_s + treeWidgetName(focus);
 }
 
 } // namespace
@@ -207,7 +252,14 @@ class AccessibilityTreeTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { _console = A11yConsole::started(); }
     void cleanupTestCase() { _console.reset(); }
-    void cleanup() { _console->reset(); }
+    // Each page opens over the one before, as the main window replaces its page: what the last
+    // page left (a dialog's focus given back, a late redraw) must not keep the new page from its
+    // first focus.
+    void cleanup()
+    {
+        _console->closeOverlays();
+        _console->settle();
+    }
 
     void everyPageAndForm_data()
     {
@@ -224,7 +276,9 @@ private Q_SLOTS:
         QVERIFY(_console->open(key));
         _console->settle();
         QWidget *page = _console->stack->currentPage();
-        QStringList faults = audit();
+        QStringList faults;
+        treeFirstFocusFaults(page, faults);
+        faults << audit();
         for (const QString &opener : a11yFormOpeners(page, true)) {
             QAbstractButton *button = a11yButtonNamed(_console->stack->currentPage(), opener);
             if (!button)

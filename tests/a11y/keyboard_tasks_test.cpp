@@ -2,10 +2,8 @@
 // sign-in over the demo: a booking from the room calendar, a payment on a restaurant bill, and a
 // CRM invoice with two lines (the second removed and added again). Every key goes to what has
 // the focus and is counted; after each, the focus comes to rest on something a screen reader
-// names. (The invoice's second line is not yet removed and added again here: Tab does not reach
-// the fields of a line added after the form opened.) Reaching each task's place takes fewer than
-// half the presses it took when the shell threw the focus away (38 to the calendar grid, 55 to the
-// restaurant's tables, 74 to "Tạo hóa đơn").
+// names. Reaching each task's place takes fewer than half the presses it took when the shell threw
+// the focus away (38 to the calendar grid, 55 to the restaurant's tables, 74 to "Tạo hóa đơn").
 //
 // PALORA_KEYS_VERBOSE=1 prints every press and where the focus went.
 
@@ -366,15 +364,46 @@ void KeyboardTasksTest::invoiceWithTwoLines()
     type(u"Phong"_s);
     tabToWidget(named(u"lineRate"_s), u"the first line's price"_s);
     type(u"500000"_s);
-    tabToWidget(named(u"addLineButton"_s), u"\"Thêm dòng\""_s);
-    press(Qt::Key_Return); // the new line's first field takes the focus
+    // A second line, then its fields one Tab after another in reading order, up to its remove
+    // button, which names it; Return there removes it and the focus stays on the lines.
+    const auto addLine = [&] {
+        tabToWidget(named(u"addLineButton"_s), u"\"Thêm dòng\""_s);
+        press(Qt::Key_Return); // the new line's first field takes the focus
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"lineDescription"_s);
+        type(u"Bua sang"_s);
+    };
+    const auto lineOf = [](QWidget *w) {
+        while (w && w->objectName() != u"lineRow"_s)
+            w = w->parentWidget();
+        return w;
+    };
+    addLine();
+    QWidget *second = lineOf(QApplication::focusWidget());
+    QVERIFY(second);
+    for (const QString &field :
+         {u"lineQty"_s, u"lineRate"_s, u"lineUnit"_s, u"lineTax"_s, u"lineRemove"_s}) {
+        press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus->objectName() == field && lineOf(focus) == second,
+                 qPrintable(u"Tab from the new line's fields goes to "_s + describe(focus) +
+                            u", not to its "_s + field));
+    }
+    QVERIFY2(heardName(QApplication::focusWidget()).contains(u"dòng 2"_s),
+             qPrintable(describe(QApplication::focusWidget())));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(second->isHidden());
     QCOMPARE(QApplication::focusWidget()->objectName(), u"lineDescription"_s);
-    type(u"Bua sang"_s);
+    // Added again by keys, it is typed into and saved with the first.
+    addLine();
+    tabToWidget(named(u"lineRate"_s), u"the second line's price"_s);
+    type(u"150000"_s);
     press(Qt::Key_Return);
     QTRY_COMPARE(writes(u"/invoices"_s).size(), 1);
     const RecordedRequest sent = writes(u"/invoices"_s).first();
     QVERIFY(sent.json);
-    QCOMPARE(asList(member(*sent.json, "items")).size(), 2);
+    const QList<json::object> items = asList(member(*sent.json, "items"));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(asStr(member(items.at(1), "description")), u"Bua sang"_s);
     qInfo("a CRM invoice with two lines: %d presses", _presses);
 }
 

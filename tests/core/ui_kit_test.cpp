@@ -556,7 +556,8 @@ private Q_SLOTS:
         Window w(holder);
         QTest::mouseClick(box->footerStrip(), Qt::LeftButton);
         QCOMPARE(taps, 1);
-        QCOMPARE(box->footerStrip()->accessibleName(), u"Xem thêm"_s);
+        // The link names its box: two boxes may lead to the same page.
+        QCOMPARE(box->footerStrip()->accessibleName(), u"Xem thêm: Khách đến"_s);
         QVERIFY(!silent->footerStrip()->isEnabled());
         QVERIFY(silent->footerStrip()->isVisible()); // drawn even without footer text
         QCOMPARE(silent->footerStrip()->accessibleName(), u"Khách đi"_s);

@@ -141,14 +141,17 @@ private slots:
         QVERIFY(dialog->findChild<QCheckBox *>(u"planActive"_s)->isChecked());
         QVERIFY(dialog->findChild<QCheckBox *>(u"planType_1"_s)->isChecked());
         QVERIFY(!dialog->findChild<QCheckBox *>(u"planType_3"_s)->isChecked());
-        QVERIFY(!control(dialog, u"planPrimary_3"_s)->isEnabled());
+        QVERIFY(!control(dialog, u"planPrimary_3"_s)->isChecked());
         QVERIFY(control(dialog, u"planPrimary_1"_s)->isChecked());
 
         press(dialog, u"planType_1"_s); // unticked: no longer a default either
-        QTRY_COMPARE(enabledNow(dialog, u"planPrimary_1"_s), std::optional<bool>(false));
-        press(dialog, u"planType_3"_s);
+        QTRY_COMPARE(checkedNow(dialog, u"planPrimary_1"_s), std::optional<bool>(false));
+        QCOMPARE(checkedNow(dialog, u"planType_1"_s), std::optional<bool>(false));
+        QCOMPARE(enabledNow(dialog, u"planPrimary_1"_s), std::optional<bool>(true)); // a Tab stop
+        // The star of a type not ticked ticks it as well.
         press(dialog, u"planPrimary_3"_s);
         QTRY_COMPARE(checkedNow(dialog, u"planPrimary_3"_s), std::optional<bool>(true));
+        QTRY_COMPARE(checkedNow(dialog, u"planType_3"_s), std::optional<bool>(true));
         auto *base = dialog->findChild<QLineEdit *>(u"planBaseRate"_s);
         base->setText(u" 1.500.000 "_s);
         pressButton(dialog->findChild<QAbstractButton *>(u"planActive"_s), u"active"_s);

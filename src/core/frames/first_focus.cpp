@@ -22,15 +22,23 @@ class FirstFocusWatch : public QObject {
 public:
     FirstFocusWatch(QWidget *root, FirstFocus what) : QObject(root), _root(root), _what(what)
     {
-        const QWidget *now = root->window()->focusWidget();
+        QWidget *now = root->window()->focusWidget();
         _held = now && (now == root || root->isAncestorOf(now));
+        // A page stack hands the focus of the page going out of sight to the first control of
+        // the one coming in: where this watch puts it, so it follows the screen's redraws from
+        // there as if it had been placed here (a control the screen focused itself stays put).
+        if (now && now != root && now == firstTabStop(root, what == FirstFocus::field))
+            _placed = now;
         qApp->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             // The control holding it went out of sight with a redraw whose new controls have
             // already shown: they take it.
-            if (!now && old && _root->isAncestorOf(old))
+            // The same when the toolkit handed it on to the next control of the window's chain
+            // (a notice's close button beside the page): the control it left is out of sight.
+            if (old && _root->isAncestorOf(old) && (!now || !old->isVisible())) {
+                _redrawn = true;
                 queuePlace();
-            else if (now && (now == _root || now == _placed))
+            } else if (now && (now == _root || now == _placed))
                 _held = true;
             // The person (or the screen itself) put it elsewhere once the screen had it: it
             // stays there. Before, the focus may still be on what the screen replaced.
@@ -43,7 +51,8 @@ public:
     {
         _queued = false;
         QWidget *now = _root->window()->focusWidget();
-        if (now && now != _root && now != _placed && _held)
+        const bool redrawn = std::exchange(_redrawn, false);
+        if (now && now != _root && now != _placed && _held && !redrawn)
             return deleteLater();
         // Until the person moves it, the focus follows the screen as it draws again: a redraw
         // that deletes the control holding it gives it to the first one of the new drawing.
@@ -86,6 +95,7 @@ private:
     bool _held = false; // the focus has been on the screen
     bool _found = false;
     bool _queued = false;
+    bool _redrawn = false; // a redraw took the focus from the control holding it
 };
 
 } // namespace

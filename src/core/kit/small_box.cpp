@@ -150,7 +150,11 @@ SmallBox::SmallBox(QColor color, QWidget *value, const QString &label, SmallBoxO
 
     _strip = new FooterStrip(options.footer, this);
     _strip->setObjectName(QStringLiteral("smallBoxFooter"));
-    _strip->setAccessibleName(options.footer.isEmpty() ? label : options.footer);
+    // The link says which box it goes on from ("Xem đặt phòng: Nhận phòng hôm nay"), as a card's
+    // buttons say their card: two boxes may lead to the same page.
+    _strip->setAccessibleName(options.footer.isEmpty() || label.isEmpty()
+                                  ? (options.footer.isEmpty() ? label : options.footer)
+                                  : options.footer + QStringLiteral(": ") + label);
     if (options.onTap) {
         _strip->setCursor(Qt::PointingHandCursor);
         _strip->setFocusPolicy(Qt::StrongFocus);

@@ -45,13 +45,14 @@ QWidget *makeTitleRow(const WebCardOptions &o, QWidget *parent)
 WebCard::WebCard(QWidget *child, WebCardOptions options, QWidget *parent)
     : QWidget(parent), _child(child), _accent(options.accent)
 {
+    // Its buttons say which card they act on ("Sửa: Tầng 1"), as a row's buttons do.
+    if (const QString key = options.title.isEmpty() ? options.name : options.title; !key.isEmpty())
+        setAccessibleRowKey(this, key);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, kAccent, 0, kShadow);
     v->setSpacing(0);
     if (!options.title.isEmpty()) {
         _titleRow = makeTitleRow(options, this);
-        // Its actions say which card they act on ("Sửa: Tầng 1"), as a row's buttons do.
-        setAccessibleRowKey(_titleRow, options.title);
         v->addWidget(_titleRow);
         v->addSpacing(1); // the line under the title row
     } else {

@@ -8,6 +8,12 @@
 //   new WebCard(table, {.accent = AppColor::border, .padding = {}});   // tables: no padding
 //
 // Without a title there is no title row, and actions are not shown (they are deleted).
+//
+// Every button on the card says which card it acts on, as a table row's buttons say their row
+// ("Sửa: Tầng 1"): by the title, or by `name` for a card that draws its own heading in its body.
+// A row or card inside it names its own buttons.
+//
+//   new WebCard(body, {.name = pipelineName});   // "Sửa: Bán phòng đoàn"
 
 #include <QColor>
 #include <QList>
@@ -25,6 +31,7 @@ struct WebCardOptions {
     QColor accent = AppColor::primary;
     QList<QWidget *> actions;
     QMargins padding{16, 16, 16, 16};
+    QString name; // what its buttons name it by when it has no title
 };
 
 class WebCard : public QWidget {

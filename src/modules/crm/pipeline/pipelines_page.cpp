@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/api_client.h"
 #include "core/base/form_readings.h"
 #include "core/base/i18n.h"
@@ -249,7 +250,7 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
         column->addSpacing(4);
     }
 
-    auto *card = new WebCard(body, {.accent = kPipelinesBlue, .padding = {}});
+    auto *card = new WebCard(body, {.accent = kPipelinesBlue, .padding = {}, .name = name});
     card->setObjectName(u"pipelineCard"_s);
     card->setAccessibleName(name + u", "_s + badges.join(u", "_s));
     return card;
@@ -288,17 +289,20 @@ QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::obje
     line->addWidget(limit);
     if (_canManage() && editable) {
         line->addWidget(crmRowButton(
-            Glyph::pen, AppColor::secondary,
-            t(u"admin.app.common.sua"_s, u"Sửa"_s) + u": "_s + name, u"editStage"_s,
+            Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editStage"_s,
             [this, pipeline, stage] { runDetached(_stageForm(pipeline, stage), {}, &_life); }));
-        WebButton *remove = crmRowButton(
-            Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + name,
-            u"deleteStage"_s,
-            [this, stage] { _actions->run([this, stage] { return _deleteStage(stage); }); });
+        WebButton *remove =
+            crmRowButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                         u"deleteStage"_s, [this, stage] {
+                             _actions->run([this, stage] { return _deleteStage(stage); });
+                         });
         _actions->hold(remove);
         line->addWidget(remove);
     }
     row->setAccessibleName(order + u". "_s + name + u", "_s + probability + u", "_s + sla);
+    // Its buttons name the stage and its pipeline ("Sửa: Mới, Khách lẻ OTA"): stages of two
+    // pipelines may share a name.
+    setAccessibleRowKey(row, name + u", "_s + asStr(member(pipeline, "name")));
     return row;
 }
 

@@ -242,6 +242,9 @@ void DocumentLines::_addLine(std::optional<json::object> item)
     }
     line.row = _lineRow(line);
     _rows->addWidget(line.row);
+    // Shown now, not after this turn of the event loop: the focus and the Tab order reach a
+    // line added by "Thêm dòng" at once.
+    line.row->show();
     _lines.append(line);
     _refreshRemoveButtons();
     _retab();

@@ -1,5 +1,6 @@
 #include "modules/crm/settings/crm_settings_page.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
@@ -275,6 +276,8 @@ QWidget *CrmSettingsPage::_heading(const QString &title, const QString &addName,
         _actions->hold(add);
         line->addWidget(add);
     }
+    // Its "Thêm" says which list it adds to ("Thêm: Trạng thái"), as a card's buttons do.
+    setAccessibleRowKey(row, title);
     return row;
 }
 

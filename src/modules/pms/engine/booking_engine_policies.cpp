@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/kit/app_theme.h"
@@ -192,6 +193,8 @@ QWidget *BookingEnginePage::_feeRow(int index)
     const std::weak_ptr<EngineFee> weak = fee;
     auto *row = new QWidget;
     row->setObjectName(u"feeRow_"_s + QString::number(index));
+    // Its remove button says which line it takes away ("Bỏ dòng này: #2").
+    setAccessibleRowKey(row, u"#"_s + QString::number(index + 1));
     auto *flow = new FlowLayout(10, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
 

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/desktop/notices.h"
@@ -254,12 +255,17 @@ QWidget *BookingEnginePage::_settingsTab()
                  AppColor::secondary));
 
     if (_canManage()) {
-        auto *row = new QHBoxLayout;
+        auto *foot = new QWidget;
+        auto *row = new QHBoxLayout(foot);
+        row->setContentsMargins(0, 0, 0, 0);
         auto *save = _saveSettingsButton();
         save->setObjectName(u"settingsSaveButton"_s);
         row->addWidget(save);
         row->addStretch(1);
-        column->addLayout(row);
+        // The page's header has a "Lưu cấu hình" too: this one, under the fields, names the tab.
+        setAccessibleRowKey(
+            foot, t(u"admin.app.booking_engine.thong_tin_quy_tac"_s, u"Thông tin & quy tắc"_s));
+        column->addWidget(foot);
     }
     return tab;
 }

@@ -1,6 +1,7 @@
 // The rate plans panel of the rates page and the plan editor: plans with their room types and
 // defaults, added, edited and deleted by staff who manage rates.
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/api_client.h"
 #include "core/base/form_readings.h"
 #include "core/base/i18n.h"
@@ -221,14 +222,20 @@ private:
             star->setAccessibleName(star->toolTip());
             star->setCheckable(true);
             star->setChecked(primary);
-            if (ticked)
-                star->setOnPressed([this, id] {
-                    if (!_primary.removeAll(id))
-                        _primary.append(id);
-                    QMetaObject::invokeMethod(
-                        this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
-                });
+            // A Tab stop on every row: on a room type not yet ticked it ticks it too, as the
+            // default plan of a type is one of its plans.
+            star->setOnPressed([this, id] {
+                if (!_primary.removeAll(id)) {
+                    _primary.append(id);
+                    if (!_types.contains(id))
+                        _types.append(id);
+                }
+                QMetaObject::invokeMethod(
+                    this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
+            });
             line->addWidget(star);
+            // Its star says which room type it is for.
+            setAccessibleRowKey(row, rates::roomTypeLabel(type));
             line->addStretch(1);
             _typeColumn->addWidget(row);
         }

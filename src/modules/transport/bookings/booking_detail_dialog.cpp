@@ -303,6 +303,8 @@ void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
     if (_canEdit) {
         auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), part.addName);
         add->setIcon(faIcon(Glyph::plus));
+        // Each part's buttons say which part and line they act on ("Thêm: Mục phí").
+        add->setAccessibleName(add->text() + u": "_s + part.title);
         connect(add, &QPushButton::clicked, this, part.onAdd);
         head->addWidget(_changeControl(add));
     }
@@ -320,9 +322,11 @@ void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
         if (_canEdit && l.id) {
             const qint64 id = *l.id;
             const auto onDelete = part.onDelete;
-            line->addWidget(_changeControl(
+            QWidget *remove =
                 rowIconButton(Glyph::xmark, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                              part.deleteName, [onDelete, id] { onDelete(id); })));
+                              part.deleteName, [onDelete, id] { onDelete(id); });
+            remove->setAccessibleName(commonText(u"xoa"_s, u"Xóa"_s) + u": "_s + l.name);
+            line->addWidget(_changeControl(remove));
         }
         column->addLayout(line);
     }

@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/nurture/nurture_campaign_form.h"
 
+#include "core/a11y/widget_accessible.h"
 #include "core/base/async.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
@@ -163,6 +164,14 @@ private:
         line->addWidget(remove);
         _steps.append(step);
         _stepsColumn->addWidget(step.row);
+        _numberSteps();
+    }
+
+    // Each step's remove button says which step it takes away ("Xóa: #2").
+    void _numberSteps()
+    {
+        for (qsizetype i = 0; i < _steps.size(); ++i)
+            setAccessibleRowKey(_steps.at(i).row, u"#"_s + QString::number(i + 1));
     }
 
     void _removeStep(QWidget *row)
@@ -173,6 +182,7 @@ private:
             _steps.removeAt(i);
             row->hide();
             row->deleteLater(); // its own button is still on the stack
+            _numberSteps();
             return;
         }
     }

@@ -229,7 +229,7 @@ QWidget *PipelineNurturePage::_card(const json::object &campaign)
         column->addLayout(line);
     }
 
-    auto *card = new WebCard(body, {.accent = AppColor::primary});
+    auto *card = new WebCard(body, {.accent = AppColor::primary, .name = name});
     card->setObjectName(u"campaignCard"_s);
     card->setAccessibleName(name + u", "_s + badges.join(u", "_s));
     return card;
