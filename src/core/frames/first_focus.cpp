@@ -38,7 +38,11 @@ public:
             if (old && _root->isAncestorOf(old) && (!now || !old->isVisible())) {
                 _redrawn = true;
                 queuePlace();
-            } else if (now && (now == _root || now == _placed))
+            } else if (!now) {
+                // The control holding it went as a redraw deleted it, past the point where it
+                // still knew its screen: where the focus belongs is looked at again.
+                queuePlace();
+            } else if (now == _root || now == _placed)
                 _held = true;
             // The person (or the screen itself) put it elsewhere once the screen had it: it
             // stays there. Before, the focus may still be on what the screen replaced.
@@ -51,18 +55,24 @@ public:
     {
         _queued = false;
         QWidget *now = _root->window()->focusWidget();
-        const bool redrawn = std::exchange(_redrawn, false);
-        if (now && now != _root && now != _placed && _held && !redrawn)
+        if (now && now != _root && now != _placed && _held && !_redrawn)
             return deleteLater();
         // Until the person moves it, the focus follows the screen as it draws again: a redraw
         // that deletes the control holding it gives it to the first one of the new drawing.
-        if (_found && _placed && now == _placed)
-            return;
         QWidget *target = firstTabStop(_root, _what == FirstFocus::field);
+        // A control drawn ahead of the one holding it (a chooser shown once its choices came)
+        // takes it: the screen's first control, as long as the person has not moved it.
+        if (_found && _placed && now == _placed && (!target || target == _placed)) {
+            _redrawn = false;
+            return;
+        }
         _found = target != nullptr;
         if (!target && (!_placed || now != _placed))
             target = firstTabStop(_root); // a form's controls until its fields show
-        if (target && target != _placed) {
+        if (target && (target != _placed || (_redrawn && now != target))) {
+            // A redraw's focus, wherever the toolkit parked it meanwhile (a notice's close
+            // button), stays the screen's until a control of the new drawing has it.
+            _redrawn = false;
             _placed = target;
             target->setFocus(isInputField(target) ? Qt::OtherFocusReason : Qt::TabFocusReason);
         } else if (!target && _root->accessibleName().isEmpty()) {

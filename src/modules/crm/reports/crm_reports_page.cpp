@@ -100,8 +100,10 @@ AnswerFrame *CrmReportsPage::_frameFor(const QString &tab)
                 });
             },
             {.retry = false});
-        frame->setVisible(tab == _tab);
+        // Into the page first: a widget shown before it has a parent opens as a window of its
+        // own, which takes the desktop's focus from the console as it goes.
         _contentLayout->addWidget(frame);
+        frame->setVisible(tab == _tab);
     }
     return frame;
 }

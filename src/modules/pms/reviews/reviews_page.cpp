@@ -468,8 +468,11 @@ QWidget *ReviewsPage::_listTab()
     auto *quickColumn = new QVBoxLayout(quick);
     quickColumn->setContentsMargins({});
     quickColumn->setSpacing(6);
-    quickColumn->addWidget(new QLabel(reviewsText(u"loc_nhanh"_s, u"Lọc nhanh"_s)));
+    const QString quickName = reviewsText(u"loc_nhanh"_s, u"Lọc nhanh"_s);
+    quickColumn->addWidget(new QLabel(quickName));
     auto *periods = new QWidget;
+    // Both rows of chips begin with "Tất cả": a reader hears which row each one filters.
+    setAccessibleRowKey(periods, quickName);
     auto *periodFlow = new FlowLayout(6, 6);
     periodFlow->setContentsMargins({});
     periods->setLayout(periodFlow);
@@ -494,6 +497,7 @@ QWidget *ReviewsPage::_listTab()
 
     const json::value &counts = member(data, "status_counts");
     auto *statuses = new QWidget;
+    setAccessibleRowKey(statuses, t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s));
     auto *statusFlow = new FlowLayout(6, 6);
     statusFlow->setContentsMargins({});
     statuses->setLayout(statusFlow);
@@ -680,7 +684,6 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review, bool guestShared)
         actions->setSpacing(8);
         QWidget *box = _replyBox(id, fieldText(review, "admin_reply"));
         actions->addWidget(box, 1);
-        box->show();
         auto *reply =
             new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s), [this, id] { _reply(id); },
                           {.icon = kReviewsReply, .outlined = true});
@@ -705,6 +708,10 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review, bool guestShared)
             actions->addWidget(reject, 0, Qt::AlignTop);
         }
         column->addLayout(actions);
+        // A reply editor kept from the last drawing went hidden as it changed cards. Shown
+        // once it is in the card: a widget shown before it has a parent opens as a window of
+        // its own, which takes the desktop's focus from the console.
+        box->show();
     }
     return card;
 }
