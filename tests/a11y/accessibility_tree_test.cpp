@@ -26,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -244,14 +245,52 @@ void treeFirstFocusFaults(QWidget *page, QStringList &faults)
         faults << u"the page opens with the focus on an unnamed "_s + treeWidgetName(focus);
 }
 
+// The widgets that show as windows of their own while a page opens, other than the console's
+// window, its dialogs and the toolkit's popups: a widget shown before it has a parent flashes
+// on the desktop as a window and takes the focus from the console as it goes.
+class StrayWindows : public QObject {
+public:
+    explicit StrayWindows(const QWidget *console) : _console(console)
+    {
+        qApp->installEventFilter(this);
+    }
+    QStringList take() { return std::exchange(_seen, {}); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        const auto *w = static_cast<const QWidget *>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && w != _console && !qobject_cast<const QDialog *>(w) &&
+            type != Qt::Popup && type != Qt::ToolTip)
+            _seen << u"a widget shown as a window of its own: "_s +
+                         QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+        return false;
+    }
+
+private:
+    const QWidget *_console;
+    QStringList _seen;
+};
+
 } // namespace
 
 class AccessibilityTreeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { _console = A11yConsole::started(); }
-    void cleanupTestCase() { _console.reset(); }
+    void initTestCase()
+    {
+        _console = A11yConsole::started();
+        _strays = std::make_unique<StrayWindows>(&_console->window);
+    }
+    void cleanupTestCase()
+    {
+        _strays.reset();
+        _console.reset();
+    }
     // Each page opens over the one before, as the main window replaces its page: what the last
     // page left (a dialog's focus given back, a late redraw) must not keep the new page from its
     // first focus.
@@ -273,6 +312,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         activate();
+        _strays->take();
         QVERIFY(_console->open(key));
         _console->settle();
         QWidget *page = _console->stack->currentPage();
@@ -297,6 +337,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!_console->stack->hasOverlay());
             _console->settle();
         }
+        faults << _strays->take();
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
     }
@@ -326,6 +367,7 @@ private:
     }
 
     std::unique_ptr<A11yConsole> _console;
+    std::unique_ptr<StrayWindows> _strays;
 };
 
 QTEST_MAIN(AccessibilityTreeTest)

@@ -299,7 +299,11 @@ QCoro::Task<> DocumentForm::_save()
     json::object sent = body();
     const std::optional<qint64> id =
         _document ? asInt(member(*_document, "id")) : std::optional<qint64>();
-    *_result = co_await write(id, std::move(sent));
+    // The form can go while the write runs (its opener went, the session ended): the answer
+    // goes to the mark its opener holds, never through the form.
+    const std::shared_ptr<std::optional<json::object>> result = _result;
+    json::object answer = co_await write(id, std::move(sent));
+    *result = std::move(answer);
 }
 
 QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)

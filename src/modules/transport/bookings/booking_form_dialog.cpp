@@ -96,8 +96,9 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
             equalRow({formField(commonText(u"ten"_s, u"Tên"_s), _newName, {.required = true}),
                       formField(commonText(u"dien_thoai"_s, u"Điện thoại"_s), _newPhone),
                       formField(u"Email"_s, _newEmail)});
-        _newCustomer->setVisible(_customerId == 0);
+        // Into the form first: shown before it has a parent, it would open as a window.
         form->addWidget(_newCustomer);
+        _newCustomer->setVisible(_customerId == 0);
     }
 
     auto *serviceType = formDropdown<QString>(
