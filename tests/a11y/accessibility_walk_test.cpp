@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Why the walk cannot run here; empty once the display and both buses are up.
-QString a11ySkipReason;
+QString a11yMissing;
 std::vector<pid_t> a11yChildren;
 
 // Starts `argv` and reads the first line it writes to the descriptor that "{fd}" in its
@@ -102,28 +102,28 @@ void a11yStartBuses()
 {
     if (!a11yCommandWorks("command -v Xvfb >/dev/null 2>&1 && command -v dbus-daemon "
                           ">/dev/null 2>&1 && test -x /usr/libexec/at-spi-bus-launcher")) {
-        a11ySkipReason = u"no accessibility bus here: Xvfb, dbus-daemon or at-spi2-core "
-                         "(/usr/libexec/at-spi-bus-launcher) is missing; scripts/setup.sh "
-                         "installs them"_s;
+        a11yMissing = u"no accessibility bus here: Xvfb, dbus-daemon or at-spi2-core "
+                      "(/usr/libexec/at-spi-bus-launcher) is missing; scripts/setup.sh "
+                      "installs them"_s;
         return;
     }
     if (!a11yCommandWorks("/usr/bin/python3 -c 'import gi; gi.require_version(\"Atspi\", "
                           "\"2.0\"); from gi.repository import Atspi' >/dev/null 2>&1")) {
-        a11ySkipReason = u"no accessibility client here: /usr/bin/python3 cannot load the "
-                         "AT-SPI bindings (python3-pyatspi); scripts/setup.sh installs them"_s;
+        a11yMissing = u"no accessibility client here: /usr/bin/python3 cannot load the "
+                      "AT-SPI bindings (python3-pyatspi); scripts/setup.sh installs them"_s;
         return;
     }
     const std::string display = a11ySpawnForLine(
         {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
     if (display.empty()) {
-        a11ySkipReason = u"no accessibility bus here: Xvfb did not start"_s;
+        a11yMissing = u"no accessibility bus here: Xvfb did not start"_s;
         return;
     }
     setenv("DISPLAY", (":" + display).c_str(), 1);
     const std::string address = a11ySpawnForLine(
         {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"});
     if (address.empty()) {
-        a11ySkipReason = u"no accessibility bus here: dbus-daemon did not start"_s;
+        a11yMissing = u"no accessibility bus here: dbus-daemon did not start"_s;
         return;
     }
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
@@ -131,7 +131,7 @@ void a11yStartBuses()
     // The session bus starts the accessibility bus on this first call.
     if (!a11yCommandWorks("timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus "
                           "/org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1")) {
-        a11ySkipReason = u"no accessibility bus here: at-spi-bus-launcher did not answer"_s;
+        a11yMissing = u"no accessibility bus here: at-spi-bus-launcher did not answer"_s;
         return;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -177,8 +177,8 @@ private:
 
 void AccessibilityWalkTest::initTestCase()
 {
-    if (!a11ySkipReason.isEmpty())
-        QSKIP(qPrintable(a11ySkipReason));
+    if (!a11yMissing.isEmpty())
+        QFAIL(qPrintable(a11yMissing)); // what scripts/setup.sh installs
     _console = A11yConsole::started();
     _console->latencyMs = 250;
     connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
@@ -409,7 +409,7 @@ void AccessibilityWalkTest::dialogs()
 int main(int argc, char *argv[])
 {
     a11yStartBuses();
-    if (!a11ySkipReason.isEmpty())
+    if (!a11yMissing.isEmpty())
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int result = 0;
     {

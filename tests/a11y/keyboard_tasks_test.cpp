@@ -129,7 +129,8 @@ private:
 void KeyboardTasksTest::initTestCase()
 {
     if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: the demo's fixtures are this test's "
+              "console");
     installScrollAreaAccessibility();
     installWidgetAccessibility();
     installFormGuards();

@@ -1265,7 +1265,8 @@ private Q_SLOTS:
 void CoverageTest::initTestCase()
 {
     if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: the demo's fixtures are this test's "
+              "console");
 }
 
 // An exemption names a part the program still has and no row covers: one whose row came goes.

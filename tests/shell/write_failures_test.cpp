@@ -910,7 +910,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+            QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: the demo's fixtures are this "
+                  "test's console");
     }
     void cleanup() { hideSnack(); }
 
