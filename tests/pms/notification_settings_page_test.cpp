@@ -235,7 +235,7 @@ void NotificationSettingsPageTest::failedLoadAndFailedSave()
     w.click(u"notifSave"_s);
     QTRY_COMPARE(noticeText(), u"Email không hợp lệ"_s);
     QVERIFY(noticeIsError());
-    QTRY_VERIFY(w.button(u"notifSave"_s)->isEnabled());
+    QTRY_VERIFY(w.button(u"notifSave"_s) && w.button(u"notifSave"_s)->isEnabled());
     QCOMPARE(w.text(u"notifEmails"_s), u"sai"_s);
 }
 

@@ -536,8 +536,13 @@ void ReviewsPageTest::blankReplyRefused()
              uR"({"hotel_id":3,"reply":"Hẹn gặp lại"})"_s);
     QTRY_COMPARE(w.loads(), 2);
     // The reload's reply is shown in the card; the box keeps what it held.
-    QTRY_COMPARE(w.shown(u"reviewCard_6"_s)->findChild<QLabel *>(u"reviewReply"_s)->text(),
-                 u"Đã sửa ở nơi khác"_s);
+    // Looked up again at each try: the reload draws the card anew.
+    const auto shownReply = [&w] {
+        QWidget *card = w.shown(u"reviewCard_6"_s);
+        auto *reply = card ? card->findChild<QLabel *>(u"reviewReply"_s) : nullptr;
+        return reply ? reply->text() : QString();
+    };
+    QTRY_COMPARE(shownReply(), u"Đã sửa ở nơi khác"_s);
     QWidget *box = w.shown(u"replyField_6"_s);
     QCOMPARE(readerOf(box)->text(QAccessible::Value), u"  Hẹn gặp lại  "_s);
     QCOMPARE(editors(w.page).size(), opened ? 1 : 0);
