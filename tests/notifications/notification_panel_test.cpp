@@ -478,8 +478,9 @@ void NotificationPanelTest::eventsArrivingWhileOpen()
 
     f.click(u"notificationAll"_s);
     awaitTask(f.feed._poll());
-    QCOMPARE(f.rowNames(), (QStringList{u"9"_s, u"8"_s, u"7"_s, u"6"_s}));
-    QCOMPARE(f.badgeText(), u"3"_s);
+    // The panel draws what arrived once the feed has told it.
+    QTRY_COMPARE(f.rowNames(), (QStringList{u"9"_s, u"8"_s, u"7"_s, u"6"_s}));
+    QTRY_COMPARE(f.badgeText(), u"3"_s);
     f.closePanel();
 }
 
