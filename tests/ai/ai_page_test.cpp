@@ -360,7 +360,7 @@ void AiPageTest::demoPagesWork()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     AiDesk d;
     d.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     d.open(0);

@@ -133,7 +133,7 @@ void SecureStoreTest::probeFallsBackWhenNoKeyringAnswers()
 {
     BareSessionBus daemon(_dir->path());
     if (daemon.address().isEmpty())
-        QSKIP("dbus-daemon is not available");
+        QFAIL("dbus-daemon is not available: scripts/setup.sh installs it");
     BusAddress bus(daemon.address());
     SecureStore store(_dir->path());
     QSignalSpy decided(&store, &SecureStore::backendDecided);

@@ -225,7 +225,7 @@ void CrmDashboardTest::demoData()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     CrmWindow w;
     w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     auto *page = new CrmDashboardPage(u"admin/crm/dashboard"_s, w.repo, &w.window);

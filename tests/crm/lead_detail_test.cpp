@@ -537,7 +537,7 @@ void LeadDetailTest::demoLead()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     CrmWindow w;
     w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     auto *stack = new PageStack(&w.window);

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+            QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     }
     void projectsListPagesAndFilters();
     void projectDetailFromTheList();

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!_demo.exists())
-            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+            QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     }
 
     // The booking engine of each hotel and the channel properties linked to it describe that

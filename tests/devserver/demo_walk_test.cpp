@@ -661,7 +661,7 @@ private:
 void DemoWalkTest::initTestCase()
 {
     if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
 }
 
 void DemoWalkTest::cleanup()

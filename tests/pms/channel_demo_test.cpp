@@ -16,7 +16,7 @@ private slots:
     void initTestCase()
     {
         if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
-            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+            QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     }
     void cleanup() { hideSnack(); }
 

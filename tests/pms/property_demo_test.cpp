@@ -37,7 +37,7 @@ private Q_SLOTS:
     void init()
     {
         if (FixtureStore::demoFixturesDir().isEmpty())
-            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+            QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     }
     void hotelsChooseTheDefault();
     void defaultHotelRooms();

@@ -418,7 +418,7 @@ void MenuOptionsDialogTest::demoDrinkOptions()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     PageFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.push(new RestaurantMenuPage(f.repo, demoContext(), u"admin/restaurant/menu"_s));

@@ -430,7 +430,7 @@ void MenuPageTest::demoMenuOfBothOutlets()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     MenuFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.openPage(demoContext().permissions());

@@ -401,7 +401,7 @@ void RestaurantPromotionsPageTest::demoBoard()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     PromoFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.openPage(demoContext().permissions());

@@ -403,7 +403,7 @@ void StockDocumentListTest::demoDocumentsOpenAndMoveOn()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     DocFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.page = f.push(new InventoryDocumentsPage(demoContext(),

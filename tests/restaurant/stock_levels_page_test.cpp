@@ -270,7 +270,7 @@ void StockLevelsPageTest::demoStockItemsAndSuppliers()
 {
     FixtureStore store(FixtureStore::demoFixturesDir());
     if (!store.exists())
-        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+        QFAIL("PALORA_FIXTURES_DIR names no fixtures folder: scripts/setup.sh installs them");
     StockFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.open();
