@@ -102,6 +102,7 @@ private Q_SLOTS:
     void cleanup();
     void bookingFromTheCalendar();
     void paymentOnABill();
+    void billOfATable();
     void invoiceWithTwoLines();
 
 private:
@@ -333,6 +334,32 @@ void KeyboardTasksTest::paymentOnABill()
     QVERIFY2(writes(u"/settle"_s).first().path.endsWith(u"/bills/126/settle"_s),
              qPrintable(writes(u"/settle"_s).first().path));
     qInfo("a payment on a bill: %d presses", _presses);
+}
+
+// A table's order from the restaurant's tables, and "Chốt bill" on it: the order is drawn again
+// with its answer, and the focus goes on to a named control of the order, not to the page.
+void KeyboardTasksTest::billOfATable()
+{
+    press(Qt::Key_F6);
+    tabTo(u"Nhà hàng"_s);
+    openGroup();
+    tabTo(u"Bán hàng"_s);
+    openGroup();
+    tabTo(u"Gọi món"_s);
+    openPage();
+    tabTo(u"Bàn 2, Có khách, #101 Ông Trần Hải"_s);
+    press(Qt::Key_Return);
+    const auto inOrder = [this](QWidget *w) {
+        QWidget *order = _demo->stack->pushedPages().value(0);
+        return order && order->objectName() == u"posOrderPage"_s && order->isAncestorOf(w);
+    };
+    focusOn(inOrder, u"the order"_s);
+    QTRY_VERIFY(shown(u"closeBillButton"_s));
+    tabToWidget([](QWidget *w) { return w->objectName() == u"closeBillButton"_s; }, u"Chốt bill"_s);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(writes(u"/bill"_s).size(), 1);
+    focusOn(inOrder, u"a named control of the order"_s);
+    qInfo("a table's bill: %d presses", _presses);
 }
 
 // "Tạo hóa đơn" from the sidebar: the client picked by typing, Down and Return, a first line

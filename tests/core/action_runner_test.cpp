@@ -298,29 +298,43 @@ void ActionRunnerTest::focusStaysWhereThePressLeftIt_data()
 {
     QTest::addColumn<bool>("dialog");
     QTest::addColumn<bool>("movedMeanwhile");
-    QTest::newRow("a write") << false << false;
-    QTest::newRow("a write, the focus moved meanwhile") << false << true;
-    QTest::newRow("a dialog, closed") << true << false;
+    // What the write's reload did to the pressed control: "" kept it, "again" drew it anew,
+    // "off" drew it anew switched off (a bill closed has no "Chốt bill" to press).
+    QTest::addColumn<QString>("redraw");
+    QTest::addColumn<QString>("focusOn");
+    QTest::newRow("a write") << false << false << QString() << u"add"_s;
+    QTest::newRow("a write, the focus moved meanwhile") << false << true << QString() << u"above"_s;
+    QTest::newRow("a dialog, closed") << true << false << QString() << u"add"_s;
+    QTest::newRow("a write that drew the control again")
+        << false << false << u"again"_s << u"add again"_s;
+    QTest::newRow("a write that turned the control off")
+        << false << false << u"off"_s << u"below"_s;
 }
 
 // A held control pressed from the keyboard leaves the page where it was: the toolkit would hand
 // the focus of a control it switches off to the next one and scroll there. It comes back when
-// the hold ends (after the dialog the press opened), unless the person moved it meanwhile.
+// the hold ends (after the dialog the press opened), unless the person moved it meanwhile; to the
+// control a redraw made in its place, and where Tab goes from there when that one is off.
 void ActionRunnerTest::focusStaysWhereThePressLeftIt()
 {
     QFETCH(bool, dialog);
     QFETCH(bool, movedMeanwhile);
+    QFETCH(QString, redraw);
+    QFETCH(QString, focusOn);
     QScrollArea scroll;
     scroll.resize(300, 200);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    auto *add = new QPushButton(u"Thêm"_s);
+    QPointer<QPushButton> add = new QPushButton(u"Thêm"_s);
+    add->setObjectName(u"add"_s);
     auto *above = new QPushButton(u"Lọc"_s);
+    above->setObjectName(u"above"_s);
     auto *below = new QPushButton(u"Chốt bill"_s);
+    below->setObjectName(u"below"_s);
     column->addWidget(above);
     column->addWidget(add);
-    column->addSpacing(800);
     column->addWidget(below);
+    column->addSpacing(800);
     scroll.setWidget(page);
     scroll.setWidgetResizable(true);
     scroll.show();
@@ -342,6 +356,21 @@ void ActionRunnerTest::focusStaysWhereThePressLeftIt()
     QCOMPARE(scroll.verticalScrollBar()->value(), 0);
     if (movedMeanwhile)
         above->setFocus(Qt::TabFocusReason);
+    if (!redraw.isEmpty()) {
+        // The reload's redraw, as a frame does it: the old control out of the page at once, the
+        // new one in its place, shown by the layout a turn later.
+        add->hide();
+        add->setParent(nullptr);
+        add->deleteLater();
+        auto *again = new QPushButton(u"Thêm"_s);
+        again->setObjectName(u"add"_s);
+        again->setProperty("which", u"add again"_s);
+        again->setEnabled(redraw != u"off"_s);
+        column->insertWidget(1, again);
+        QWidget::setTabOrder(above, again);
+        QWidget::setTabOrder(again, below);
+        runner->hold(again);
+    }
     if (dialog) {
         QTRY_VERIFY(opened && opened->isVisible());
         QTest::keyClick(opened, Qt::Key_Escape);
@@ -349,9 +378,17 @@ void ActionRunnerTest::focusStaysWhereThePressLeftIt()
         release->start(0);
     }
     QTRY_VERIFY(!runner->busy());
-    QVERIFY(add->isEnabled());
+    if (add)
+        QVERIFY(add->isEnabled());
     // The window's focus: the one it has again once it is active.
-    QTRY_COMPARE(scroll.focusWidget(), movedMeanwhile ? above : add);
+    const auto focused = [&scroll] {
+        QWidget *w = scroll.focusWidget();
+        if (!w)
+            return QString();
+        const QString which = w->property("which").toString();
+        return which.isEmpty() ? w->objectName() : which;
+    };
+    QTRY_COMPARE(focused(), focusOn);
     QCOMPARE(scroll.verticalScrollBar()->value(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/api_client.h"
 #include "core/base/settle_write.h"
 #include "core/desktop/notices.h"
+#include "core/frames/first_focus.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -42,6 +43,20 @@ void parkHeldFocus(QObject *runner, QWidget *page, const QList<QWidget *> &held)
     }
 }
 
+// The control itself, or where Tab goes from it when the write turned it off for good (a bill
+// closed, the last item sent), as the desktop moves the focus off a control that goes off.
+QWidget *nextTakingFocus(QWidget *control, QWidget *within)
+{
+    for (QWidget *w = control; w; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+            within->isAncestorOf(w))
+            return w;
+        if (w->nextInFocusChain() == control)
+            break;
+    }
+    return firstTabStop(within);
+}
+
 // Back on the control (or the one a redraw made in its place), unless the person moved on.
 void returnHeldFocus(QObject *runner, const QList<QWidget *> &held)
 {
@@ -49,14 +64,30 @@ void returnHeldFocus(QObject *runner, const QList<QWidget *> &held)
         runner->findChild<FocusPark *>(QLatin1StringView(kFocusPark)));
     if (!park || !park->keeper || park->keeper->window()->focusWidget() != park->keeper)
         return;
-    QWidget *back = park->control;
+    // A redraw takes the old controls out of the window; the ones it made in their place show
+    // once the layout comes round to them (a turn of the event loop later).
+    QWidget *window = park->keeper->window();
+    const auto inWindow = [window](const QWidget *w) {
+        return w && w->window() == window && w->isVisibleTo(window);
+    };
+    QWidget *back = inWindow(park->control) ? park->control.data() : nullptr;
     if (!back && !park->name.isEmpty()) {
         for (QWidget *control : held)
-            if (control->objectName() == park->name)
+            if (control->objectName() == park->name && inWindow(control))
                 back = control;
     }
-    if (back && back->isEnabled() && back->isVisibleTo(back->window()))
-        back->setFocus(park->keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    const Qt::FocusReason reason = park->keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason;
+    const QPointer<QWidget> keeper = park->keeper;
+    const QPointer<QWidget> control = back;
+    QMetaObject::invokeMethod(
+        keeper,
+        [keeper, control, reason] {
+            if (!keeper || keeper->window()->focusWidget() != keeper)
+                return;
+            if (QWidget *to = control ? nextTakingFocus(control, keeper) : firstTabStop(keeper))
+                to->setFocus(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 // The control's own state, whatever its parent's.
