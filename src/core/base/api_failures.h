@@ -1,13 +1,15 @@
 #pragma once
 
 // What a failed request tells beyond its message: whether a write may have been done all the
-// same, and the status of an answer that refused it.
+// same, and the status of an answer that refused it. Pages do not read these themselves: the
+// frames that run their writes (the action runner, the dialog and form frames, through
+// settleWrite) turn a failure into its outcome once, say its text and load again:
 //
-//   } catch (const ApiException &e) {
-//       showSnack(this, writeFailureText(e), {.error = true});
-//       if (mayHaveBeenApplied(e))
-//           reload();                                 // show what the server holds
-//   }
+//   const WriteOutcome outcome = writeOutcome(failure);
+//   if (outcome.end != WriteOutcome::done)
+//       say(outcome.text);                            // refused, or "may have been saved"
+//   if (outcome.maybeDoneAnyway())
+//       co_await reload();                            // show what the server holds now
 
 #include "core/base/api_client.h"
 
