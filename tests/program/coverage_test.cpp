@@ -283,9 +283,6 @@ const QHash<QString, QString> &beyondTheWalk()
         {u"one-write table: menu options: delete an option"_s,
          u"in a dish's option groups, opened from the dish on the menu board by a button that is "
          "no add, edit or view button and no held control"_s},
-        {u"edit-form table: rate plan"_s,
-         u"the plan editor fills its base rate and its switch without core's readings, so the "
-         "walk, which counts a form by those, opens it but does not count it"_s},
     };
     return reasons;
 }
