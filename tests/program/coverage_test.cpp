@@ -272,6 +272,9 @@ const QHash<QString, QString> &beyondTheWalk()
         {u"one-write table: stock documents: ordered"_s,
          u"the walk opens the first document, a draft stock count: \"Đã đặt hàng\" is a draft "
          "purchase order's step, which the walk sees as \"complete\" and \"cancel\" of the count"_s},
+        {u"one-write table: channel manager: disconnect Beds24"_s,
+         u"the demo's Beds24 account is not connected: its settings offer the connects, which the "
+         "walk sees, and no \"Ngắt kết nối\""_s},
         {u"one-write table: referral programme: join"_s,
          u"the demo's hotel is a partner already: its page offers no \"Tham gia\""_s},
         {u"one-write table: settings: save the own AI settings"_s,
