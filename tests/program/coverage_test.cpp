@@ -201,11 +201,19 @@ const QHash<QString, QString> &exemptions()
              u"the name field of the inline add, held while the add runs: the add is the row \"stock items: add a category\""_s},
             {u"one-write table: NotificationsPage|ntf-send"_s,
              u"its page posts a preview of the audience (a read) as it opens, which the table would count as a write; the send, behind its question, is tested pressed again while it runs in tests/crm/customer_notifications_test and under a dropped answer in tests/shell/write_failures_test"_s},
+            {u"one-write table: MappingDialog|mappingAdd"_s, u"adds an empty row to a room type's mapping and writes nothing, held so that the rows do not change under the save or a clear; the clear is the row \"room mapping: clear a room type\", the save the dialog row \"channel manager: Ánh xạ phòng\""_s},
+            {u"one-write table: MappingDialog|mapRemove"_s,
+             u"takes a row off a room type's mapping on the screen and writes nothing, held so that the rows do not change under the save or a clear; what is saved then is the dialog row \"channel manager: Ánh xạ phòng\"'s"_s},
+            {u"one-write table: NoShowScanner|noShowTickAll"_s,
+             u"ticks every overdue booking for the marking and writes nothing, held so that the ticks do not change under it; the marking is the row \"no-show scanner: mark the ticked bookings\""_s},
+            {u"one-write table: NoShowScanner|noShowTick"_s,
+             u"ticks one overdue booking for the marking and writes nothing, held so that the ticks do not change under it; the marking is the row \"no-show scanner: mark the ticked bookings\""_s},
             {u"one-write table: OutletsPage|outletCancelEdit"_s,
              u"empties the inline form and writes nothing, held so that the form does not change under its save"_s},
             {u"one-write table: OutletsPage|outletEdit"_s,
              u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
-            {u"one-write table: PipelineBoardPage|stage"_s, u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
+            {u"one-write table: PipelineBoardPage|stage"_s,
+             u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
             {u"one-write table: ProposalDetailPage|statusMenu"_s,
              u"a proposal's status, picked from a drop-down, not a button the table presses; its "
              u"writes are tested in tests/crm/proposal_detail_test"_s},
@@ -264,6 +272,9 @@ const QHash<QString, QString> &beyondTheWalk()
         {u"one-write table: stock documents: ordered"_s,
          u"the walk opens the first document, a draft stock count: \"Đã đặt hàng\" is a draft "
          "purchase order's step, which the walk sees as \"complete\" and \"cancel\" of the count"_s},
+        {u"one-write table: channel manager: disconnect Beds24"_s,
+         u"the demo's Beds24 account is not connected: its settings offer the connects, which the "
+         "walk sees, and no \"Ngắt kết nối\""_s},
         {u"one-write table: referral programme: join"_s,
          u"the demo's hotel is a partner already: its page offers no \"Tham gia\""_s},
         {u"one-write table: settings: save the own AI settings"_s,
@@ -275,9 +286,6 @@ const QHash<QString, QString> &beyondTheWalk()
         {u"one-write table: menu options: delete an option"_s,
          u"in a dish's option groups, opened from the dish on the menu board by a button that is "
          "no add, edit or view button and no held control"_s},
-        {u"edit-form table: rate plan"_s,
-         u"the plan editor fills its base rate and its switch without core's readings, so the "
-         "walk, which counts a form by those, opens it but does not count it"_s},
     };
     return reasons;
 }
@@ -287,8 +295,9 @@ struct Part {
     Table table;
     QString key;
     QString where;
-    // Whether it needs a row: the controls of a form dialog are the form's, tried by its dialog
-    // row; seen, they only tell that a row naming them still has its part.
+    // Whether it needs a row: a form's save and its answer buttons are the form's, tried by its
+    // dialog row, and so are the deletes of a list inside it; seen, they only tell that a row
+    // naming them still has its part.
     bool needsRow = true;
 };
 
@@ -547,15 +556,32 @@ void addFrameDeletes(QList<Part> &parts, QWidget *in, const QString &where, bool
                 {Table::writes, className(ownerOf(b)) + u'|' + controlKey(b), where, needsRow});
 }
 
-// Every control an action runner of `in` holds, by its runner's page.
-void addHeld(QList<Part> &parts, QWidget *in, const QString &where, bool needsRow = true)
+// A form's own answer buttons, which its dialog row presses or which write nothing: its save,
+// and its close or cancel.
+bool isAnswerButton(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget())
+        if (auto *form = qobject_cast<const SavingDialog *>(w); form && isAForm(form)) {
+            if (form->primaryButton() == control)
+                return true;
+            auto *button = qobject_cast<const QAbstractButton *>(control);
+            const QString said = button ? a11yButtonName(button) : QString();
+            return said == u"Đóng"_s || said == u"Hủy"_s;
+        }
+    return false;
+}
+
+// Every control an action runner of `in` holds, by its runner's page: each needs a row of its
+// own, a form's answer buttons aside.
+void addHeld(QList<Part> &parts, QWidget *in, const QString &where)
 {
     for (ActionRunner *runner : in->findChildren<ActionRunner *>()) {
         if (!runner->page())
             continue;
         const QString page = className(runner->page());
         for (QWidget *control : runner->heldControls())
-            parts.append({Table::writes, page + u'|' + controlKey(control), where, needsRow});
+            parts.append({Table::writes, page + u'|' + controlKey(control), where,
+                          !isAnswerButton(control)});
     }
 }
 
@@ -808,7 +834,7 @@ struct Walk {
                               level == 0 && !onATab && name.startsWith(u"Sửa"_s)});
         } else if (alive) {
             // A control that changes the page in place may show controls of its own.
-            addHeld(parts, alive, where + u" › "_s + name, level == 0 || !isAForm(alive));
+            addHeld(parts, alive, where + u" › "_s + name);
         }
         closeAbove(console, depth, below);
         if (shown || asked)
@@ -824,7 +850,7 @@ struct Walk {
         if (level == 0)
             addListsAndHeld(parts, key, scope, where);
         else
-            addHeld(parts, scope, where, !isAForm(scope));
+            addHeld(parts, scope, where);
         addFrameDeletes(parts, scope, where, level == 0 || !isAForm(scope));
         QSet<QString> own;
         QSet<QString> &pressed = openers ? *openers : own;
@@ -1070,8 +1096,8 @@ QString writeRowKey(const WriteRow &r)
 {
     Program p;
     r.open(p);
-    QAbstractButton *control = nullptr;
-    if (!QTest::qWaitFor([&] { return (control = p.shown<QAbstractButton>(r.control)); }, 5000))
+    QWidget *control = nullptr;
+    if (!QTest::qWaitFor([&] { return (control = p.shown<QWidget>(r.control)); }, 5000))
         return {};
     const ActionRunner *runner = p.runnerHolding(control);
     if (runner && runner->page())
@@ -1213,7 +1239,8 @@ void verifyCovered(Table table, const QList<Part> &parts)
             exemptions().contains(exemptionKey(table, part.key)) ||
             (table == Table::dialogs && exemptions().contains(exemptionKey(table, cls))))
             continue;
-        missing.insert(part.key, part.where);
+        if (!missing.contains(part.key)) // where the walk first met it
+            missing.insert(part.key, part.where);
     }
     const QSet<QString> found = foundKeys(table);
     const QMap<QString, QStringList> keysOfRow = keysOfRows(table);

@@ -7,12 +7,10 @@
 
 #include "core/base/clock.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
-#include "modules/restaurant/bills/bill_dialogs.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
 #include "modules/restaurant/menu/menu_page.h"
 #include "modules/restaurant/pos/pos_dialogs.h"
 #include "modules/restaurant/reservations/reservations_page.h"
-#include "modules/restaurant/shifts/shift_dialogs.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "modules/restaurant/stock/documents/document_form_dialog.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
@@ -59,63 +57,19 @@ inline void openBillAction(Program &p, const QString &action)
 inline std::vector<DialogRow> restaurantDialogRows()
 {
     return {
-        {"restaurant: Thu tiền", u"settleDialog"_s,
+        {"restaurant shifts: Mở ca", u"openShiftDialog"_s,
          [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askSettle(&p.window, billDetail(), [rest](BillSettleInput in) {
-                 return rest->settleBill(125, in.method, in.amount, in.bookingId, in.reference);
-             })));
-         },
-         [](QDialog *d) { typeIn(d, u"settleReference"_s, u"QR-7781"_s); }, "POST",
-         u"/api/v1/restaurant/bills/125/settle"_s},
-        {"restaurant: Giảm giá", u"discountDialog"_s,
-         [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askDiscount(&p.window, [rest](BillDiscountInput in) {
-                 return rest->discountBill(125, in.type, in.value, in.reason);
-             })));
-         },
-         [](QDialog *d) {
-             typeIn(d, u"discountValue"_s, u"10.000"_s);
-             typeIn(d, u"discountReason"_s, u"Khách quen"_s);
-         },
-         "POST", u"/api/v1/restaurant/bills/125/discount"_s},
-        {"restaurant: Hoàn tiền", u"refundDialog"_s,
-         [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             const json::object settlement{{"id", 1}, {"amount", 100000}, {"refunded_amount", 0}};
-             runDetached(ended(askRefund(&p.window, settlement, [rest](BillRefundInput in) {
-                 return rest->refundBill(125, in.settlementId, in.amount, in.reason);
-             })));
-         },
-         [](QDialog *d) { typeIn(d, u"refundReason"_s, u"Sai món"_s); }, "POST",
-         u"/api/v1/restaurant/bills/125/refund"_s},
-        {"restaurant: Hủy hóa đơn", u"cancelBillDialog"_s,
-         [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askCancelReason(
-                 &p.window, [rest](QString why) { return rest->cancelBill(125, why); })));
-         },
-         [](QDialog *d) { typeIn(d, u"cancelReason"_s, u"Khách đổi ý"_s); }, "POST",
-         u"/api/v1/restaurant/bills/125/cancel"_s},
-        {"restaurant: Mở ca", u"openShiftDialog"_s,
-         [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askOpenShift(&p.window, [rest](ShiftOpenInput in) {
-                 return rest->openShift(1, in.businessDate, in.openingCash, in.note);
-             })));
+             p.server.on("GET", u"/api/v1/restaurant/shifts"_s,
+                         Reply::ok(json::object{{"outlets", restaurantOutlets()},
+                                                {"currentOutlet", 1},
+                                                {"openShift", nullptr},
+                                                {"recent", json::array{}}}));
+             p.showPage(new ShiftsPage(Program::everyRight({u"restaurant.shifts.manage"_s}),
+                                       u"admin/restaurant/shifts"_s, p.repos.rest));
+             p.press(u"openShiftButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"shiftOpeningCash"_s, u"2.000.000"_s); }, "POST",
          u"/api/v1/restaurant/shifts/open"_s},
-        {"restaurant: Đóng ca", u"closeShiftDialog"_s,
-         [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askCloseShift(&p.window, 500000, [rest](ShiftCloseInput in) {
-                 return rest->closeShift(9, in.countedCash, in.note);
-             })));
-         },
-         [](QDialog *d) { typeIn(d, u"shiftNote"_s, u"Thiếu 5.000"_s); }, "POST",
-         u"/api/v1/restaurant/shifts/9/close"_s},
         // Opened from the order's menu: its dish 31's chip.
         {"point of sale: Thêm món", u"posAddItemDialog"_s,
          [](Program &p) {

@@ -15,6 +15,7 @@
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -22,11 +23,36 @@ using namespace programtest;
 
 namespace {
 
-// Presses `name` when it is there, as a person would: a disabled control takes no press.
-void pressIfShown(Program &p, const QString &name)
+// Presses the row's control as a person does: a click on a button, the row's entry picked in a
+// drop-down.
+void pressControl(QWidget *control, const WriteRow &r)
 {
-    if (auto *control = p.shown<QAbstractButton>(name))
-        QTest::mouseClick(control, Qt::LeftButton);
+    if (auto *box = qobject_cast<QComboBox *>(control)) {
+        const int entry = box->findText(r.choose);
+        QVERIFY2(entry >= 0, qPrintable(r.choose));
+        box->setCurrentIndex(entry);
+        Q_EMIT box->activated(entry);
+        return;
+    }
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// Presses the row's control again when it is there, as a person would: a disabled control takes
+// no press; a drop-down that opens takes an entry other than the one it shows.
+void pressIfShown(Program &p, const WriteRow &r)
+{
+    QWidget *control = p.shown<QWidget>(r.control);
+    if (!control)
+        return;
+    if (auto *box = qobject_cast<QComboBox *>(control)) {
+        if (!box->isEnabled() || box->count() < 2)
+            return;
+        const int other = box->currentIndex() == 0 ? 1 : 0;
+        box->setCurrentIndex(other);
+        Q_EMIT box->activated(other);
+        return;
+    }
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 void answerYes(Program &p)
@@ -39,19 +65,19 @@ void answerYes(Program &p)
 // The row's control once the page it opened has read what it shows: a control that stands
 // before the page's load answered (a header's button) is pressed on the page read, and that
 // read is what the reload after the write loads again.
-QAbstractButton *readyControl(Program &p, const QString &name)
+QWidget *readyControl(Program &p, const QString &name)
 {
-    QAbstractButton *control = nullptr;
+    QWidget *control = nullptr;
     [&] {
         QTRY_VERIFY(noAnswerOut(p.api));
-        QTRY_VERIFY((control = p.shown<QAbstractButton>(name)) && control->isEnabled());
+        QTRY_VERIFY2((control = p.shown<QWidget>(name)) && control->isEnabled(), qPrintable(name));
     }();
     return control;
 }
 
 bool offered(const Program &p, const QString &name)
 {
-    auto *control = p.shown<QAbstractButton>(name);
+    auto *control = p.shown<QWidget>(name);
     return control && control->isEnabled();
 }
 
@@ -96,23 +122,23 @@ void OneWriteTest::pressedTwiceSendsOnce()
     Program p;
     p.server.on(r.method, r.path, Reply::ok(r.answer));
     r.open(p);
-    QAbstractButton *control = readyControl(p, r.control);
+    QWidget *control = readyControl(p, r.control);
     if (!control)
         return;
     const QStringList reloads = reloadPathsOf(p, r);
 
     p.server.holdEveryAnswer();
-    QTest::mouseClick(control, Qt::LeftButton);
+    pressControl(control, r);
     if (r.asks)
         answerYes(p);
-    pressIfShown(p, r.control);
+    pressIfShown(p, r);
     QTRY_VERIFY(releasingUntil(p, [&] { return sentBy(p, r.method, r.path) == 1; }));
-    pressIfShown(p, r.control); // while its answer is held
+    pressIfShown(p, r); // while its answer is held
     if (r.reloads) {
         // The write answered; the reload it awaits is held: still no second request.
         QTRY_VERIFY2(releasingUntil(p, [&] { return readsAfterTheWrite(p, reloads) > 0; }),
                      qPrintable(u"nothing of %1 is loaded again"_s.arg(reloads.join(u", "_s))));
-        pressIfShown(p, r.control);
+        pressIfShown(p, r);
         if (r.asks && p.dialog(u"confirmDialog"_s))
             answerYes(p);
     }
@@ -121,7 +147,7 @@ void OneWriteTest::pressedTwiceSendsOnce()
     // Once everything answered the control is back for the next write.
     if (r.reachAgain)
         r.reachAgain(p);
-    QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+    QTRY_VERIFY((control = p.shown<QWidget>(r.control)) && control->isEnabled());
     QCOMPARE(sentBy(p, r.method, r.path), 1);
     if (r.method == "GET") {
         QVERIFY(p.writes().isEmpty());
@@ -152,19 +178,19 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
     Program p;
     p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
     r.open(p);
-    QAbstractButton *control = readyControl(p, r.control);
+    QWidget *control = readyControl(p, r.control);
     if (!control)
         return;
     const QStringList reloads = reloadPathsOf(p, r);
     FormPage *form = formOf(control);
 
     p.server.holdEveryAnswer();
-    QTest::mouseClick(control, Qt::LeftButton);
+    pressControl(control, r);
     if (r.asks)
         answerYes(p);
-    pressIfShown(p, r.control);
+    pressIfShown(p, r);
     QTRY_VERIFY(releasingUntil(p, [&] { return p.writes().size() == 1; }));
-    pressIfShown(p, r.control); // while its answer is held
+    pressIfShown(p, r); // while its answer is held
     QTRY_VERIFY(p.server.heldAnswers() > 0);
     p.server.release(); // and lost
 
@@ -192,7 +218,7 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
                                     }),
                      "the form does not say the change may have been saved");
         QVERIFY2(!offered(p, r.control), "the form offers the same save again");
-        pressIfShown(p, r.control);
+        pressIfShown(p, r);
         p.server.holdEveryAnswer(false);
         p.server.release();
         QCOMPARE(p.writes().size(), 1);
@@ -208,7 +234,7 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
                  qPrintable(u"nothing of %1 is loaded again"_s.arg(reloads.join(u", "_s))));
     said = said || saysMaybeSaved();
     QVERIFY2(!offered(p, r.control), "the control is offered again before the reload answered");
-    pressIfShown(p, r.control);
+    pressIfShown(p, r);
     if (r.asks && p.dialog(u"confirmDialog"_s))
         answerYes(p);
     p.server.holdEveryAnswer(false);
@@ -217,7 +243,7 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
     // message.
     if (r.reachAgain)
         r.reachAgain(p);
-    QTRY_VERIFY2((said = said || saysMaybeSaved()) && p.shown<QAbstractButton>(r.control),
+    QTRY_VERIFY2((said = said || saysMaybeSaved()) && p.shown<QWidget>(r.control),
                  qPrintable(said ? u"%1 is not on screen after the reload"_s.arg(r.control)
                                  : u"it does not say the change may have been saved"_s));
     QCOMPARE(p.writes().size(), 1);

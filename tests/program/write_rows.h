@@ -23,7 +23,8 @@ struct WriteRow {
     const char *name;
     // Scripts the loads and shows the page.
     std::function<void(Program &)> open;
-    // The control pressed, by object name (the first visible one).
+    // The control pressed, by object name (the first visible one): a button, or a drop-down in
+    // which `choose` is picked.
     QString control;
     QByteArray method;
     QString path;
@@ -43,6 +44,8 @@ struct WriteRow {
     // What the reload after the write loads again; none named: what the page read before the
     // press (its record, its list).
     QStringList reloadPaths = {};
+    // For a drop-down: the text of the entry a person picks, which starts the write.
+    QString choose = {};
 };
 
 } // namespace programtest

@@ -64,9 +64,47 @@ inline void showStaff(Program &p)
                                 p.repos.settings));
 }
 
+// The tickets list with ticket 4, whose sheet is opened from its row, for one who may change
+// its status and reply.
+inline void openTicketSheet(Program &p)
+{
+    loads(p, u"/api/v1/ticket/tickets"_s,
+          json::object{{"data", json::array{json::object{{"id", 4}, {"subject", "Hóa đơn VAT"}}}},
+                       {"lastPage", 1}});
+    p.server.on("GET", u"/api/v1/ticket/services"_s, Reply::ok(json::array{}));
+    p.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::ok(json::array{}));
+    p.server.on("GET", u"/api/v1/ticket/departments"_s, Reply::ok(json::object{}));
+    loads(p, u"/api/v1/ticket/tickets/4"_s,
+          json::object{{"ticket", json::object{{"id", 4},
+                                               {"subject", "Hóa đơn VAT"},
+                                               {"status_id", 1},
+                                               {"name", "Lê Văn Hùng"},
+                                               {"email", "hung@example.vn"},
+                                               {"message", "Xin xuất hóa đơn đỏ."}}},
+                       {"replies", json::array{}},
+                       {"statuses", json::array{json::object{{"id", 1}, {"name", "Mở"}},
+                                                json::object{{"id", 2}, {"name", "Đã xong"}}}}});
+    p.showPage(
+        new TicketPage(Program::everyRight({u"ticket.tickets.edit"_s, u"ticket.tickets.reply"_s}),
+                       u"admin/ticket"_s, p.repos.ticket, 1));
+    p.press(u"viewTicket"_s);
+}
+
 inline std::vector<WriteRow> adminWriteRows()
 {
     return {
+        {"ticket sheet: change the status",
+         openTicketSheet,
+         u"sheetStatus"_s,
+         "POST",
+         u"/api/v1/ticket/tickets/4/status"_s,
+         false,
+         true,
+         json::object{},
+         {},
+         nullptr,
+         {},
+         u"Đã xong"_s},
         {"API tokens: switch on or off",
          [](Program &p) {
              loads(p, u"/api/v1/api/tokens"_s,

@@ -79,6 +79,47 @@ inline void openChannelManager(Program &p)
     openChannelManagerWith(p, false);
 }
 
+// The Beds24 settings opened from the channel manager, its account `connected` or not.
+inline void openBeds24Settings(Program &p, bool connected)
+{
+    loads(p, u"/api/v1/pms/channel-manager/config"_s,
+          json::object{{"beds24", json::object{{"connected", connected}, {"prop_id", "204"}}}});
+    openChannelManager(p);
+    p.press(u"channelConfigure_beds24"_s);
+    pmsAwaitField(p, u"channelConfigDialog"_s, u"beds24ConnectKey"_s);
+}
+
+// What a Beds24 connect answers: the account connected.
+inline json::object beds24Connected()
+{
+    return {{"success", true},
+            {"message", "Đã kết nối Beds24."},
+            {"config",
+             json::object{{"beds24", json::object{{"connected", true}, {"prop_id", "204"}}}}}};
+}
+
+// The account's properties, as a fetch of the channel's list answers.
+inline json::object channelPropertiesFetched()
+{
+    return {{"success", true},
+            {"data", json::array{json::object{{"id", "cx-9"}, {"title", "Biển Xanh"}}}}};
+}
+
+// The Channex property's room mapping opened from its card.
+inline void openChannexMapping(Program &p)
+{
+    scriptRoomMapping(p);
+    openChannexInUse(p);
+    p.press(u"propertyMap_5"_s);
+    pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);
+}
+
+// A room type emptied by the clear of its mapping offers the clear again once a row is added.
+inline void addMappingRow(Program &p)
+{
+    p.press(u"mappingAdd_4"_s);
+}
+
 // A booking group with one booking in it.
 inline void openGroupWithBooking(Program &p)
 {
@@ -911,6 +952,101 @@ inline std::vector<WriteRow> pmsWriteRows()
          json::object{{"success", true}},
          {},
          "a test of the connection stores nothing"},
+        // Inside the channel manager's setup dialogs.
+        {"channel manager: fetch the Channex properties to add",
+         [](Program &p) {
+             openChannelManager(p);
+             p.press(u"channelAddProperty"_s);
+             pmsAwaitField(p, u"channelAddPropertyDialog"_s, u"addPropertyFetch"_s);
+         },
+         u"addPropertyFetch"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/fetch-properties"_s,
+         false,
+         false,
+         channelPropertiesFetched(),
+         {},
+         "a fetch of the account's properties stores nothing"},
+        {"channel manager: connect Beds24 by invite code",
+         [](Program &p) {
+             openBeds24Settings(p, false);
+             p.shown<QLineEdit>(u"beds24InviteCode"_s)->setText(u"INV-7781"_s);
+         },
+         u"beds24ConnectInvite"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/beds24/connect"_s,
+         false,
+         false,
+         beds24Connected(),
+         {},
+         nullptr,
+         {u"/api/v1/pms/channel-manager/config"_s}},
+        {"channel manager: connect Beds24 by API key",
+         [](Program &p) {
+             openBeds24Settings(p, false);
+             p.shown<QLineEdit>(u"beds24ApiKey"_s)->setText(u"key-204"_s);
+         },
+         u"beds24ConnectKey"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/beds24/connect"_s,
+         false,
+         false,
+         beds24Connected(),
+         {},
+         nullptr,
+         {u"/api/v1/pms/channel-manager/config"_s}},
+        {"channel manager: disconnect Beds24",
+         [](Program &p) { openBeds24Settings(p, true); },
+         u"beds24Disconnect"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/beds24/disconnect"_s,
+         true,
+         true,
+         json::object{},
+         {},
+         nullptr,
+         {u"/api/v1/pms/channel-manager/config"_s}},
+        {"channel manager: fetch the Beds24 properties",
+         [](Program &p) { openBeds24Settings(p, true); },
+         u"beds24FetchProperties"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/fetch-properties"_s,
+         false,
+         false,
+         channelPropertiesFetched(),
+         {},
+         "a fetch of the account's properties stores nothing"},
+        // The clear takes the room type's rows away with its button, which a new row brings back.
+        {"room mapping: clear a room type",
+         openChannexMapping,
+         u"mappingClear_4"_s,
+         "DELETE",
+         u"/api/v1/pms/channel-manager/mapping"_s,
+         true,
+         false,
+         json::object{},
+         addMappingRow,
+         nullptr,
+         {u"/api/v1/pms/channel-manager/mapping"_s}},
+        // Beds24 has no rate plans to fetch after the rooms.
+        {"room mapping: fetch the channel's rooms",
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/channel-manager/config"_s,
+                         Reply::ok(json::object{{"beds24", json::object{{"prop_id", "B-1"}}}}));
+             scriptRoomMapping(p);
+             openChannexInUse(p);
+             p.press(u"channelMap_beds24"_s);
+             pmsAwaitField(p, u"channelMappingDialog"_s, u"mappingFetch"_s);
+         },
+         u"mappingFetch"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/fetch-room-types"_s,
+         false,
+         false,
+         json::object{{"success", true},
+                      {"data", json::array{json::object{{"id", "r1"}, {"name", "Deluxe"}}}}},
+         {},
+         "a fetch of the channel's rooms stores nothing"},
     };
 }
 

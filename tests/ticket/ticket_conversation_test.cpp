@@ -158,12 +158,17 @@ void TicketConversationTest::statusChangeReloadsTheList()
     SheetDesk d;
     d.server.on("POST", kStatus, Reply::ok());
     d.server.on("POST", kReply, Reply::ok());
-    d.openSheet(kAllTicketRights);
+    // The ticket as it opens, then as the change left it.
+    d.server.on("GET", kTicket, Reply::ok(conversation()));
+    d.openSheet(kAllTicketRights, conversation(3));
     chooseText(d.shown<QComboBox>(u"sheetStatus"_s), u"sheetStatus"_s, u"Đóng"_s);
     QTRY_COMPARE(d.sent("POST", kStatus).size(), 1);
     QCOMPARE(d.sent("POST", kStatus).last().bodyText(), uR"({"status_id":3})"_s);
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 2);
+    // The sheet shows the ticket as the server holds it now.
+    QTRY_COMPARE(d.sent("GET", kTicket).size(), 2);
     QVERIFY(d.dialog(u"ticketSheet"_s)); // it stays open
+    QTRY_COMPARE(d.shown<QComboBox>(u"sheetStatus"_s)->currentText(), u"Đóng"_s);
     QTRY_VERIFY(d.shown(u"sheetSend"_s) && d.shown(u"sheetSend"_s)->isEnabled());
     d.click(u"sheetSend"_s);
     QTRY_COMPARE(d.sent("POST", kReply).size(), 1);

@@ -66,7 +66,8 @@ RatesData::Plan readPlan(const json::value &j)
             asDouble(member(j, "base_rate")),
             asFlag(member(j, "is_active")),
             optionalIntList(j, "room_type_ids"),
-            optionalIntList(j, "primary_room_type_ids")};
+            optionalIntList(j, "primary_room_type_ids"),
+            j.is_object() ? j.get_object() : json::object()};
 }
 
 RatesData::DayHeader readDayHeader(const json::value &j)

@@ -33,6 +33,8 @@ struct RatesData {
         bool active = false;
         QList<qint64> roomTypeIds;
         QList<qint64> primaryRoomTypeIds;
+        // The plan as the answer holds it, which its editor opens on.
+        boost::json::object record;
     };
     struct DayHeader {
         QString date; // yyyy-MM-dd as the server wrote it

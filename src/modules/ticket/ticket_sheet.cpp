@@ -238,9 +238,14 @@ QCoro::Task<> TicketSheet::_changeStatus(qint64 status)
             _showStatus(before);
         throw;
     }
-    // The list reloads even when the sheet was closed meanwhile.
-    if (listChanged)
-        listChanged();
+    // The list reloads even when the sheet was closed meanwhile; an open sheet loads the ticket
+    // again with it, and the status is offered again once both show what the server holds.
+    if (alive.expired()) {
+        if (listChanged)
+            listChanged();
+        co_return;
+    }
+    co_await _reload();
 }
 
 void TicketSheet::_showStatus(qint64 status)

@@ -109,7 +109,9 @@ public:
         setSave([this] { return _addProperty(); });
         // The list fetch and the save exclude each other.
         _fetchRun = channelDialogActions(this);
-        _fetch->setOnPressed([this] { _fetchRun->run([this] { return _fetchList(); }); });
+        _fetch->setOnPressed([this] {
+            _fetchRun->run([this] { return _fetchList(); }, {.purpose = Purpose::check});
+        });
         _fetchRun->hold(_fetch);
         _fetchRun->hold(_add);
         _fetchRun->hold(_cancel);

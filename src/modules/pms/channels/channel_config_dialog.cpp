@@ -231,7 +231,9 @@ private:
                 });
         if (_fetchList)
             _fetchList->setOnPressed(
-                _connected() ? [this] { _runner->run([this] { return _beds24Props(); }); }
+                _connected() ? [this] {
+                    _runner->run([this] { return _beds24Props(); }, {.purpose = Purpose::check});
+                }
                              : std::function<void()>());
         for (const AccountAction &a : std::as_const(_actions))
             _holdAction(a.button);

@@ -405,49 +405,44 @@ private:
         return _rows[typeId];
     }
 
+    // A failed request is the runner's, which tells it as a check's: the fetch stores nothing.
     QCoro::Task<> _fetchChannel()
     {
         auto alive = _life.watch();
         PmsRepository *repo = _repo;
         const QString provider = _provider;
         const QString propertyId = _propertyId;
-        try {
-            const json::object rooms = co_await repo->channelFetchRoomTypes(provider, propertyId);
+        const json::object rooms = co_await repo->channelFetchRoomTypes(provider, propertyId);
+        if (alive.expired())
+            co_return;
+        if (!isJsonTrue(member(rooms, "success"))) {
+            showSnack(this, fieldText(rooms, "message"), {.error = true});
+            co_return;
+        }
+        QList<json::object> rates;
+        if (_hasRatePlans()) {
+            const json::object plans = co_await repo->channelFetchRatePlans(provider, propertyId);
             if (alive.expired())
                 co_return;
-            if (!isJsonTrue(member(rooms, "success"))) {
-                showSnack(this, fieldText(rooms, "message"), {.error = true});
+            if (!isJsonTrue(member(plans, "success"))) {
+                showSnack(this, fieldText(plans, "message"), {.error = true});
                 co_return;
             }
-            QList<json::object> rates;
-            if (_hasRatePlans()) {
-                const json::object plans =
-                    co_await repo->channelFetchRatePlans(provider, propertyId);
-                if (alive.expired())
-                    co_return;
-                if (!isJsonTrue(member(plans, "success"))) {
-                    showSnack(this, fieldText(plans, "message"), {.error = true});
-                    co_return;
-                }
-                rates = channelObjects(member(plans, "data"));
-            }
-            _channelRoomTypes = channelObjects(member(rooms, "data"));
-            _channelRatePlans = rates;
-            const QHash<QString, QString> roomNames = namesById(_channelRoomTypes);
-            const QHash<QString, QString> rateNames = namesById(_channelRatePlans);
-            for (const qint64 typeId : std::as_const(_order))
-                for (const MapRowPtr &row : std::as_const(_rows[typeId])) {
-                    if (const QString n = roomNames.value(row->roomId.trimmed()); !n.isEmpty())
-                        row->roomLabel = n;
-                    if (const QString n = rateNames.value(row->rateId.trimmed()); !n.isEmpty())
-                        row->rateLabel = n;
-                }
-            _render();
-            showSnack(this, fetchedText(_channelRoomTypes.size(), _channelRatePlans.size()));
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
+            rates = channelObjects(member(plans, "data"));
         }
+        _channelRoomTypes = channelObjects(member(rooms, "data"));
+        _channelRatePlans = rates;
+        const QHash<QString, QString> roomNames = namesById(_channelRoomTypes);
+        const QHash<QString, QString> rateNames = namesById(_channelRatePlans);
+        for (const qint64 typeId : std::as_const(_order))
+            for (const MapRowPtr &row : std::as_const(_rows[typeId])) {
+                if (const QString n = roomNames.value(row->roomId.trimmed()); !n.isEmpty())
+                    row->roomLabel = n;
+                if (const QString n = rateNames.value(row->rateId.trimmed()); !n.isEmpty())
+                    row->rateLabel = n;
+            }
+        _render();
+        showSnack(this, fetchedText(_channelRoomTypes.size(), _channelRatePlans.size()));
     }
 
     QCoro::Task<> _clearType(json::object type)
@@ -550,7 +545,7 @@ private:
 
         if (_fetch) {
             _fetch->setOnPressed(_loading ? std::function<void()>() : [this] {
-                _runner->run([this] { return _fetchChannel(); });
+                _runner->run([this] { return _fetchChannel(); }, {.purpose = Purpose::check});
             });
             _holdRowButton(_fetch);
         }

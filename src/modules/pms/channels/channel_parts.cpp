@@ -146,26 +146,20 @@ QCoro::Task<std::optional<QList<json::object>>> channelFetchPropertyList(QWidget
                                                                          std::weak_ptr<void> alive)
 {
     QPointer<QWidget> notices(context);
-    try {
-        const json::object answer = co_await repo->channelFetchProperties(provider);
-        if (alive.expired() || !notices)
-            co_return std::nullopt;
-        if (!isJsonTrue(member(answer, "success"))) {
-            showSnack(notices, fieldText(answer, "message"), {.error = true});
-            co_return std::nullopt;
-        }
-        QList<json::object> properties = channelObjects(member(answer, "data"));
-        if (properties.isEmpty())
-            showSnack(notices,
-                      t(u"admin.app.channel_setup.khong_co_property"_s,
-                        u"Tài khoản chưa có property nào."_s),
-                      {.error = true});
-        co_return properties;
-    } catch (const ApiException &e) {
-        if (!alive.expired() && notices)
-            showSnack(notices, e.message(), {.error = true});
+    const json::object answer = co_await repo->channelFetchProperties(provider);
+    if (alive.expired() || !notices)
+        co_return std::nullopt;
+    if (!isJsonTrue(member(answer, "success"))) {
+        showSnack(notices, fieldText(answer, "message"), {.error = true});
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    QList<json::object> properties = channelObjects(member(answer, "data"));
+    if (properties.isEmpty())
+        showSnack(
+            notices,
+            t(u"admin.app.channel_setup.khong_co_property"_s, u"Tài khoản chưa có property nào."_s),
+            {.error = true});
+    co_return properties;
 }
 
 void channelTellAnswer(QWidget *context, const json::object &answer, const QString &whenOk,

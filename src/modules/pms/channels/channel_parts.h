@@ -27,9 +27,10 @@ std::optional<QList<boost::json::object>> channelStrictObjects(const boost::json
 
 class PmsRepository;
 class QWidget;
-// The properties of `provider`'s account; none when the server refused (its message, or the
-// failure's, is shown over `context`) or when `alive` ended meanwhile. An empty list is
-// answered after the notice that the account has no property.
+// The properties of `provider`'s account; none when the account answered that it could not list
+// them (its message is shown over `context`) or when `alive` ended meanwhile. An empty list is
+// answered after the notice that the account has no property. A failed request is thrown: the
+// fetch runs as a check (Purpose::check), which stores nothing however its answer was lost.
 QCoro::Task<std::optional<QList<boost::json::object>>>
 channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider,
                          std::weak_ptr<void> alive);

@@ -60,9 +60,10 @@ QString roomTypeName(const RatesData &data, qint64 id)
     return u'#' + QString::number(id);
 }
 
-QString baseRateText(double rate)
+// A plan's base rate in its editor: none typed for a rate of 0.
+QString baseRateText(const json::value &rate)
 {
-    return rate == 0 ? QString() : rates::editorText(rate, true);
+    return asDouble(rate) == 0 ? QString() : moneyEditText(rate);
 }
 
 // The editor of one plan: what it holds when "Lưu" is pressed becomes the request body.
@@ -77,7 +78,9 @@ public:
         setObjectName(u"ratePlanEditor"_s);
         _name = line(u"planName"_s, plan ? plan->name : QString());
         _code = line(u"planCode"_s, plan ? plan->code : QString());
-        _loadedBase = plan ? plan->baseRate : 0.0;
+        const std::optional<json::object> record =
+            plan ? std::optional<json::object>(plan->record) : std::nullopt;
+        _loadedBase = member(record, "base_rate");
         _base = line(u"planBaseRate"_s, baseRateText(_loadedBase));
         _base->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         _description = new QPlainTextEdit(plan ? plan->description : QString());
@@ -87,7 +90,7 @@ public:
         _description->setFixedHeight(lineHeight * 2 + 14);
         _active = new QCheckBox(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s));
         _active->setObjectName(u"planActive"_s);
-        _active->setChecked(plan ? plan->active : true);
+        _active->setChecked(record ? asFlag(member(record, "is_active"), false) : true);
         if (plan) {
             _types = plan->roomTypeIds;
             _primary = plan->primaryRoomTypeIds;
@@ -153,7 +156,7 @@ public:
         json::object body;
         body["name"] = toJson(_name->text().trimmed());
         body["code"] = toJson(_code->text().trimmed());
-        body["base_rate"] = editedMoney(_base->text(), json::value(_loadedBase)).value_or(0.0);
+        body["base_rate"] = editedMoney(_base->text(), _loadedBase).value_or(0.0);
         body["description"] = toJson(_description->toPlainText().trimmed());
         body["is_active"] = _active->isChecked();
         json::array types;
@@ -168,7 +171,7 @@ public:
     }
 
 private:
-    double _loadedBase = 0;
+    json::value _loadedBase;
 
     QLineEdit *line(const QString &name, const QString &text)
     {
