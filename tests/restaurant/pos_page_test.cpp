@@ -246,7 +246,7 @@ void PosPageTest::tileOpensOrderAndBoardReloads()
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
-    QVERIFY(f.shown(u"posTile_1"_s));
+    QTRY_VERIFY(f.shown(u"posTile_1"_s)); // drawn again by the reload
 }
 
 void PosPageTest::secondTapWhileOpeningSendsNothing()
@@ -295,7 +295,7 @@ void PosPageTest::refusedOpenIsPlainNotice()
     QTRY_COMPARE(noticeText(), u"Bàn đang dọn"_s);
     QVERIFY(!noticeIsError());
     QVERIFY(!f.page->isBusy());
-    QVERIFY(f.shown(u"posTile_1"_s));
+    QTRY_VERIFY(f.shown(u"posTile_1"_s)); // drawn again by the reload
 }
 
 // An order answer of the wrong shape is reported like any failure: no crash, no order screen,
@@ -311,7 +311,7 @@ void PosPageTest::unreadableOpenAnswerIsANotice()
     QTRY_VERIFY(!noticeText().isEmpty());
     QTRY_VERIFY(!f.page->isBusy());
     QVERIFY(!f.orderPage());
-    QVERIFY(f.shown(u"posTile_1"_s));
+    QTRY_VERIFY(f.shown(u"posTile_1"_s)); // drawn again by the reload
 }
 
 void PosPageTest::withoutKeyOnlyOpenOrdersOpen()
