@@ -120,6 +120,8 @@ private:
     void openPage();
     // Return on a sidebar group's row: it opens with the focus kept on the row.
     void openGroup();
+    // From the sidebar to the restaurant's tables, on the second one (a table with guests).
+    void toTheSecondTable();
     // The POST requests whose path ends so.
     QList<RecordedRequest> writes(const QString &pathEnd) const;
 
@@ -296,9 +298,7 @@ void KeyboardTasksTest::bookingFromTheCalendar()
     qInfo("a booking from the calendar: %d presses", _presses);
 }
 
-// The restaurant's tables from the sidebar; then the bills list, an open bill, and the payment
-// of what is left on it: "Thu tiền" asks for the method and the amount, Return pays.
-void KeyboardTasksTest::paymentOnABill()
+void KeyboardTasksTest::toTheSecondTable()
 {
     press(Qt::Key_F6);
     tabTo(u"Nhà hàng"_s);
@@ -308,6 +308,13 @@ void KeyboardTasksTest::paymentOnABill()
     tabTo(u"Gọi món"_s);
     openPage();
     tabTo(u"Bàn 2, Có khách, #101 Ông Trần Hải"_s);
+}
+
+// The restaurant's tables from the sidebar; then the bills list, an open bill, and the payment
+// of what is left on it: "Thu tiền" asks for the method and the amount, Return pays.
+void KeyboardTasksTest::paymentOnABill()
+{
+    toTheSecondTable();
     reached("the restaurant's tables", 55);
 
     press(Qt::Key_F6, Qt::ShiftModifier); // back to the sidebar, on the page's row
@@ -340,14 +347,7 @@ void KeyboardTasksTest::paymentOnABill()
 // with its answer, and the focus goes on to a named control of the order, not to the page.
 void KeyboardTasksTest::billOfATable()
 {
-    press(Qt::Key_F6);
-    tabTo(u"Nhà hàng"_s);
-    openGroup();
-    tabTo(u"Bán hàng"_s);
-    openGroup();
-    tabTo(u"Gọi món"_s);
-    openPage();
-    tabTo(u"Bàn 2, Có khách, #101 Ông Trần Hải"_s);
+    toTheSecondTable();
     press(Qt::Key_Return);
     const auto inOrder = [this](QWidget *w) {
         QWidget *order = _demo->stack->pushedPages().value(0);
