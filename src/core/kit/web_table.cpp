@@ -226,16 +226,28 @@ int WebTable::heightForWidth(int width) const
     return h;
 }
 
+namespace {
+
+// The width a table's hints measure its rows at: the present one once a layout has given it
+// one; before that, the width its columns ask for, not the few pixels a new widget has. Measuring
+// thousands of rows at a width they are never shown at is costly, the more so a narrow one.
+int webTableHintWidth(const WebTable *table, int natural)
+{
+    return table->testAttribute(Qt::WA_Resized) && table->width() > 0 ? table->width() : natural;
+}
+
+} // namespace
+
 QSize WebTable::sizeHint() const
 {
     // The height at the present width: measuring thousands of rows at another width is costly.
     const int w = _body->flexSum() * kFlexUnit;
-    return {w, heightForWidth(width() > 0 ? width() : w)};
+    return {w, heightForWidth(webTableHintWidth(this, w))};
 }
 
 QSize WebTable::minimumSizeHint() const
 {
-    return {0, heightForWidth(qMax(1, width()))};
+    return {0, heightForWidth(qMax(1, webTableHintWidth(this, _body->flexSum() * kFlexUnit)))};
 }
 
 void WebTable::resizeEvent(QResizeEvent *)
