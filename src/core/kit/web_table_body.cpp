@@ -167,7 +167,15 @@ void WebTableBody::setRows(QList<WebRow> rows)
     ++_generation;
     _pending.clear();
     _widgetCells.clear();
-    findRowKeys();
+    // A widget's text may name its row: keys are found now, before any widget is made.
+    const bool widgets = std::any_of(_rows.cbegin(), _rows.cend(), [](const WebRow &row) {
+        return std::any_of(row.cbegin(), row.cend(),
+                           [](const WebCell &c) { return c.kind == WebCell::Kind::Widget; });
+    });
+    _rowKeys.clear();
+    _rowKeysPending = !widgets;
+    if (widgets)
+        findRowKeys();
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &row = _rows.at(r);
         for (qsizetype i = 0; i < row.size(); ++i)
@@ -399,6 +407,8 @@ bool needsSimplifying(const QString &text)
 
 QString WebTableBody::rowKey(int row) const
 {
+    if (std::exchange(_rowKeysPending, false))
+        const_cast<WebTableBody *>(this)->findRowKeys();
     return row >= 0 && size_t(row) < _rowKeys.size() ? _rowKeys[size_t(row)] : QString();
 }
 
