@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <boost/json/serialize.hpp>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,15 @@ namespace {
 
 constexpr int kBenchTypes = 20;
 constexpr int kBenchRoomsPerType = 25;
+
+// Appended rather than `literal + std::to_string(n)`: at -O3 GCC 12 takes that sum for an
+// overflowing copy (-Wstringop-overflow) and the warning stops the build.
+std::string numbered(const char *prefix, int n)
+{
+    std::string text(prefix);
+    text.append(std::to_string(n));
+    return text;
+}
 
 json::value hotelAnswer()
 {
@@ -45,8 +55,8 @@ json::value hotelAnswer()
                                          {"cleaning_status", cleanings[roomId % 3]},
                                          {"room_type_id", t}});
         types.push_back(json::object{{"id", t},
-                                     {"name", "Phòng hạng " + std::to_string(t)},
-                                     {"room_type_code", "R" + std::to_string(t)},
+                                     {"name", numbered("Phòng hạng ", t)},
+                                     {"room_type_code", numbered("R", t)},
                                      {"bed_type", "Double"},
                                      {"max_occupancy", 2},
                                      {"base_price", 1250000.0 + 10000.0 * t},

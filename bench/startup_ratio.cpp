@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     TestServer server;
     server.expectUnscripted();
     server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    const std::string base = server.baseUrl().toString().toStdString();
+    const std::string base = server.baseUrl().toStdString();
     probe("minimal", base); // warm the caches of both
     probe("console", base);
     std::vector<double> wall[2], cpu[2], rss[2];

@@ -238,10 +238,10 @@ private slots:
                                              u"edit"_s + QString::number(b), [] {});
                 return buttons;
             });
-            QVERIFY(cell.make);
-            const std::unique_ptr<QWidget> made(cell.make());
+            QVERIFY(cell.hasMaker());
+            const std::unique_ptr<QWidget> made(cell.maker()());
             QCOMPARE(made->findChildren<QAbstractButton *>().size(), count);
-            QCOMPARE(made->sizeHint().expandedTo(made->minimumSizeHint()), cell.lazySize);
+            QCOMPARE(made->sizeHint().expandedTo(made->minimumSizeHint()), cell.lazySize());
         }
     }
 };

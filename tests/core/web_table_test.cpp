@@ -3,6 +3,7 @@
 #include "core/a11y/widget_accessible.h"
 #include "core/base/i18n.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/cell_text.h"
 #include "core/kit/elided_label.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
@@ -174,6 +175,92 @@ private Q_SLOTS:
         const WebCellFit fit = narrow->cellFit(0, 0);
         QVERIFY(!fit.elided && !fit.clipped);
         QCOMPARE(fit.lines, 1);
+    }
+
+    // A cell copied into several rows and then given a mark, a font or a widget keeps the copies
+    // as they were: what a few cells hold beyond their text is their own.
+    void copiedCellsKeepTheirOwnLook()
+    {
+        const WebCell icon = WebCell::icon(0xF00C, Qt::darkGreen, u"Đã duyệt"_s);
+        WebCell marked = icon;
+        marked = std::move(marked).withBadge(u"Mới"_s, Qt::gray);
+        const WebCell rice(u"Gạo"_s);
+        WebCell warned = rice;
+        warned = std::move(warned).withGlyph(0xF071, Qt::red, u"Dưới định mức"_s);
+        auto *table = new WebTable({{u"Duyệt"_s, 1}, {u"Tên"_s, 1}},
+                                   {{icon, rice}, {marked, warned}, {icon, rice}});
+        Shown shown(table, 800);
+        QAccessibleTableInterface *grid = tableOf(table);
+        for (int row : {0, 2}) {
+            QCOMPARE(name(grid->cellAt(row, 0)), u"Đã duyệt"_s);
+            QCOMPARE(name(grid->cellAt(row, 1)), u"Gạo"_s);
+            QVERIFY(!table->cellAt(row, 1)->hasMark());
+            QCOMPARE(table->rowRect(row).height(), table->rowRect(0).height());
+        }
+        QCOMPARE(name(grid->cellAt(1, 0)), u"Đã duyệt, Mới"_s);
+        QCOMPARE(name(grid->cellAt(1, 1)), u"Gạo, Dưới định mức"_s);
+        QVERIFY(table->cellAt(1, 0)->font());
+        QVERIFY(!table->cellAt(1, 1)->font());
+    }
+
+    void badgesKeepTheirTextColour_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("a theme colour") << QColor(AppColor::primary);
+        QTest::newRow("half transparent") << QColor(0x12, 0x34, 0x56, 0x80);
+        QTest::newRow("finer than eight bits") << QColor::fromRgba64(0x1234, 0x5678, 0x9ABC);
+        QTest::newRow("hue and saturation") << QColor::fromHsv(200, 120, 90);
+        QTest::newRow("none") << QColor();
+    }
+    void badgesKeepTheirTextColour()
+    {
+        QFETCH(QColor, color);
+        const WebCell badge = WebCell::badge(u"Thẻ kho"_s, Qt::white, color, true);
+        QCOMPARE(badge.textColor(), color);
+        QCOMPARE(badge.textColor().isValid(), color.isValid());
+        QVERIFY(badge.bordered);
+        QCOMPARE(WebCell::badge(u"Mới"_s, Qt::darkGreen).textColor(), QColor(Qt::white));
+    }
+
+    void markedTextsWrapBesideTheirMark_data()
+    {
+        QTest::addColumn<int>("room"); // beyond the text's own width, in its column
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("no room for a mark") << 6 << true;
+        QTest::newRow("room for every mark") << 300 << false;
+    }
+    // The mark takes its room from the text: a name that fits its column alone but not beside
+    // its mark wraps, and its row is as tall as its lines.
+    void markedTextsWrapBesideTheirMark()
+    {
+        QFETCH(int, room);
+        QFETCH(bool, wraps);
+        const QString prose = u"Nước mắm cá cơm loại đặc biệt"_s;
+        const CellText text(kitFont(14));
+        // The first column takes two sevenths of the table, its padding aside.
+        const int width = (text.advance(prose) + room + 16) * 7 / 2;
+        QList<WebRow> rows;
+        rows << WebRow{WebCell(prose), WebCell(u"x"_s)}
+             << WebRow{WebCell(prose).withBadge(u"Ngừng dùng"_s, Qt::gray), WebCell(u"x"_s)}
+             << WebRow{WebCell(prose).withGlyph(0xF071, Qt::red, u"Dưới định mức"_s),
+                       WebCell(u"x"_s)};
+        auto *table = new WebTable({{u"Hàng"_s, 2}, {u"Ghi chú"_s, 5}}, rows);
+        Shown shown(table, width);
+        QVERIFY(!table->scrollsSideways());
+        QCOMPARE(table->cellFit(0, 0).lines, 1);
+        const int padding = table->rowRect(0).height() - text.height(1);
+        for (int row : {1, 2}) {
+            const WebCellFit fit = table->cellFit(row, 0);
+            QCOMPARE(fit.lines > 1, wraps);
+            QVERIFY(!fit.elided);
+            // Tall enough for every line, and only a mark's height taller without one.
+            QVERIFY2(table->rowRect(row).height() >= padding + text.height(fit.lines),
+                     qPrintable(
+                         u"%1 lines in %2 px"_s.arg(fit.lines).arg(table->rowRect(row).height())));
+            if (!wraps)
+                QVERIFY(table->rowRect(row).height() < table->rowRect(0).height() + 12);
+        }
     }
 
     // A row's button is read with the row's key: its first text, with the next ones while other

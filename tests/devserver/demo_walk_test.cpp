@@ -531,7 +531,7 @@ QString cellKey(WebTable *table, int row, int col)
     const auto *body = dynamic_cast<const WebTableBody *>(table->body());
     if (const WebCell *cell = body ? body->cellAt(row, col) : nullptr;
         cell && cell->kind != WebCell::Kind::Widget) {
-        if (QString text = cell->name.isEmpty() ? cell->text : cell->name;
+        if (QString text = cell->name().isEmpty() ? cell->text : cell->name();
             !text.trimmed().isEmpty())
             return text;
     }

@@ -230,13 +230,13 @@ void BookingGroupsPageTest::rowsShowTheGroups()
     }
     // The code is painted in its own font, not made a widget per row.
     const WebCell *code = t->cellAt(0, 0);
-    QVERIFY(code && code->font);
+    QVERIFY(code && code->font());
     QVERIFY(!t->cellWidget(0, 0));
     // Whatever "monospace" resolves to on this machine, the face drawn is fixed pitch: an "i"
     // and an "M" take the same advance.
-    const QFontInfo drawn(*code->font);
+    const QFontInfo drawn(*code->font());
     QVERIFY2(drawn.fixedPitch(), qPrintable(drawn.family()));
-    const QFontMetrics metrics(*code->font);
+    const QFontMetrics metrics(*code->font());
     QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
 }
 

@@ -101,7 +101,7 @@ void HotelsPageTest::tableShowsHotels()
     WebTable *t = w.table();
     QCOMPARE(t->rowCount(), 3);
     QCOMPARE(t->cellText(0, 0), u"HG-HUE"_s);
-    QCOMPARE(t->cellAt(0, 0)->font->family(), u"Consolas"_s);
+    QCOMPARE(t->cellAt(0, 0)->font()->family(), u"Consolas"_s);
     QCOMPARE(t->cellAt(0, 0)->color, QColor(0xE8, 0x3E, 0x8C));
     QCOMPARE(t->cellText(0, 1), u"Khách sạn Hương Giang"_s);
     QCOMPARE(t->cellText(0, 2), u"4★"_s);

@@ -149,7 +149,7 @@ void RestaurantPromotionsPageTest::listShowsCodeDiscountAndUse()
     QCOMPARE(t->cellText(0, 0), u"Happy hour"_s);
     QCOMPARE(t->cellText(0, 1), u"Tự động"_s);
     QCOMPARE(t->cellText(1, 1), u"SENVANG"_s);
-    QCOMPARE(t->cellAt(1, 1)->font->family(),
+    QCOMPARE(t->cellAt(1, 1)->font()->family(),
              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     // A percentage as the answer writes it; an amount rounded with its sign.
     QCOMPARE(t->cellText(0, 2), u"10.00%"_s);

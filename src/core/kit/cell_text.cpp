@@ -7,7 +7,7 @@
 
 CellText::CellText(const QFont &font)
     : _font(font), _fm(font), _fmf(font), _space(_fm.horizontalAdvance(QLatin1Char(' '))),
-      _narrow(2 * _fm.averageCharWidth())
+      _narrow(2 * _fm.averageCharWidth()), _maxWidth(_fm.maxWidth())
 {
 }
 

@@ -34,6 +34,8 @@ public:
 
     const QFont &font() const { return _font; }
     const QFontMetrics &metrics() const { return _fm; }
+    // The widest letter's advance, asked of the font once.
+    int maxWidth() const { return _maxWidth; }
     int advance(const QString &text) const;
     // An advance not short of the text's drawn one (its letters' own advances, kerning left
     // out, plus one pixel), cheap enough for thousands of cells: what a layout needs to know
@@ -59,6 +61,7 @@ private:
     QFontMetricsF _fmf;
     int _space;
     int _narrow;
+    int _maxWidth;
     mutable QHash<QString, int> _advances;
     mutable std::vector<float> _letters; // advances of the letters below U+2000; < 0: unknown
 };

@@ -20,7 +20,7 @@ WebCell WebCell::inFont(QString text, QFont font, QColor color)
 {
     WebCell c(std::move(text));
     c.color = color;
-    c.font = std::move(font);
+    c.extra().font = std::move(font);
     return c;
 }
 
@@ -28,24 +28,27 @@ WebCell WebCell::icon(char32_t glyph, QColor color, QString name, int pixelSize)
 {
     WebCell c(faGlyph(glyph));
     c.color = color;
-    c.font = faFont(pixelSize);
-    c.name = std::move(name);
+    Extra &x = c.extra();
+    x.font = faFont(pixelSize);
+    x.name = std::move(name);
     return c;
 }
 
 WebCell WebCell::withGlyph(char32_t glyph, QColor color, QString name) &&
 {
-    markGlyph = glyph;
-    markColor = color;
-    markText = std::move(name);
+    Extra &x = extra();
+    x.markGlyph = glyph;
+    x.markColor = color;
+    x.markText = std::move(name);
     return std::move(*this);
 }
 
 WebCell WebCell::withBadge(QString text, QColor color) &&
 {
-    markGlyph = 0;
-    markColor = color;
-    markText = std::move(text);
+    Extra &x = extra();
+    x.markGlyph = 0;
+    x.markColor = color;
+    x.markText = std::move(text);
     return std::move(*this);
 }
 
@@ -54,16 +57,22 @@ WebCell WebCell::badge(QString text, QColor color, QColor textColor, bool border
     WebCell c(std::move(text));
     c.kind = Kind::Badge;
     c.color = color;
-    c.textColor = textColor;
     c.bordered = bordered;
+    // Nearly every badge's text colour is a plain one, held in the cell itself.
+    if (textColor.isValid() && QColor::fromRgba(textColor.rgba()) == textColor)
+        c._textRgb = textColor.rgba();
+    else
+        c.extra().textColor = textColor;
     return c;
 }
 
 WebCell WebCell::widget(QWidget *widget)
 {
     WebCell c;
-    c.kind = widget ? Kind::Widget : Kind::Empty;
-    c.content = widget;
+    if (!widget)
+        return c;
+    c.kind = Kind::Widget;
+    c.extra().content = widget;
     return c;
 }
 
@@ -73,9 +82,37 @@ WebCell WebCell::lazyWidget(std::function<QWidget *()> make, QSize size)
     if (!make)
         return c;
     c.kind = Kind::Widget;
-    c.make = std::move(make);
-    c.lazySize = size.expandedTo({0, 0});
+    Extra &x = c.extra();
+    x.make = std::move(make);
+    x.lazySize = size.expandedTo({0, 0});
     return c;
+}
+
+QColor WebCell::textColor() const
+{
+    if (_extra && _extra->textColor)
+        return *_extra->textColor;
+    return QColor::fromRgba(_textRgb);
+}
+
+const std::function<QWidget *()> &WebCell::maker() const
+{
+    static const std::function<QWidget *()> none;
+    return _extra ? _extra->make : none;
+}
+
+std::function<QWidget *()> WebCell::takeMaker()
+{
+    if (!hasMaker())
+        return {};
+    return std::exchange(extra().make, {});
+}
+
+WebCell::Extra &WebCell::extra()
+{
+    if (!_extra)
+        _extra = new Extra;
+    return *_extra; // detached from the cells it was copied to
 }
 
 WebTable::WebTable(QList<WebCol> cols, QList<WebRow> rows, WebTableOptions options, QWidget *parent)
@@ -189,16 +226,28 @@ int WebTable::heightForWidth(int width) const
     return h;
 }
 
+namespace {
+
+// The width a table's hints measure its rows at: the present one once a layout has given it
+// one; before that, the width its columns ask for, not the few pixels a new widget has. Measuring
+// thousands of rows at a width they are never shown at is costly, the more so a narrow one.
+int webTableHintWidth(const WebTable *table, int natural)
+{
+    return table->testAttribute(Qt::WA_Resized) && table->width() > 0 ? table->width() : natural;
+}
+
+} // namespace
+
 QSize WebTable::sizeHint() const
 {
     // The height at the present width: measuring thousands of rows at another width is costly.
     const int w = _body->flexSum() * kFlexUnit;
-    return {w, heightForWidth(width() > 0 ? width() : w)};
+    return {w, heightForWidth(webTableHintWidth(this, w))};
 }
 
 QSize WebTable::minimumSizeHint() const
 {
-    return {0, heightForWidth(qMax(1, width()))};
+    return {0, heightForWidth(qMax(1, webTableHintWidth(this, _body->flexSum() * kFlexUnit)))};
 }
 
 void WebTable::resizeEvent(QResizeEvent *)

@@ -29,6 +29,8 @@
 #include <QFont>
 #include <QList>
 #include <QPointer>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -48,7 +50,7 @@ struct WebCell {
     enum class Kind : quint8 { Empty, Text, Badge, Widget };
 
     WebCell() = default;
-    WebCell(QString text) : kind(Kind::Text), text(std::move(text)) {}
+    WebCell(QString text) : text(std::move(text)), kind(Kind::Text) {}
 
     // Text in `color` (the dark text colour when invalid).
     static WebCell plain(QString text, QColor color = {}, QFont::Weight weight = QFont::Normal);
@@ -70,25 +72,54 @@ struct WebCell {
     // controls of long lists: a list of thousands of rows makes widgets only for those seen.
     static WebCell lazyWidget(std::function<QWidget *()> make, QSize size);
 
-    Kind kind = Kind::Empty;
-    QString text;
-    QColor color;
-    QColor textColor;
-    QFont::Weight weight = QFont::Normal;
-    bool bordered = false;
+    // A badge's text colour.
+    QColor textColor() const;
     // A painted text's own font; none: the table's at `weight`.
-    std::optional<QFont> font;
+    const QFont *font() const { return _extra && _extra->font ? &*_extra->font : nullptr; }
     // What a screen reader reads instead of the text (an icon's name).
-    QString name;
+    QString name() const { return _extra ? _extra->name : QString(); }
     // The mark after a painted text: a glyph (its name in markText) or a badge (its text).
-    char32_t markGlyph = 0;
-    QString markText;
-    QColor markColor;
-    // Guarded: the accessibility layer may ask for a cell after its widget has gone.
-    QPointer<QWidget> content;
-    // A lazily made widget: its maker (cleared once it has been called) and its size hint.
-    std::function<QWidget *()> make;
-    QSize lazySize;
+    char32_t markGlyph() const { return _extra ? _extra->markGlyph : 0; }
+    QString markText() const { return _extra ? _extra->markText : QString(); }
+    QColor markColor() const { return _extra ? _extra->markColor : QColor(); }
+    bool hasMark() const { return _extra && (_extra->markGlyph || !_extra->markText.isEmpty()); }
+    // The widget, once given or made; guarded: the accessibility layer may ask for a cell after
+    // its widget has gone.
+    QWidget *content() const { return _extra ? _extra->content.data() : nullptr; }
+    void setContent(QWidget *widget) { extra().content = widget; }
+    // A lazily made widget: its maker (none once it has been called) and its size hint.
+    bool hasMaker() const { return _extra && _extra->make; }
+    const std::function<QWidget *()> &maker() const;
+    std::function<QWidget *()> takeMaker();
+    QSize lazySize() const { return _extra ? _extra->lazySize : QSize(); }
+
+    QString text;
+    // A painted text's colour or a badge's; invalid: the dark text colour.
+    QColor color;
+
+private:
+    // What few cells have, made only for those that set it: a list of thousands of rows of
+    // plain texts and badges holds none.
+    struct Extra : QSharedData {
+        std::optional<QFont> font;
+        QString name;
+        char32_t markGlyph = 0;
+        QString markText;
+        QColor markColor;
+        QPointer<QWidget> content;
+        std::function<QWidget *()> make;
+        QSize lazySize;
+        std::optional<QColor> textColor; // a badge's text colour that a QRgb does not hold
+    };
+    Extra &extra();
+
+    QSharedDataPointer<Extra> _extra;
+    QRgb _textRgb = 0xffffffff;
+
+public:
+    Kind kind = Kind::Empty;
+    bool bordered = false;
+    QFont::Weight weight = QFont::Normal;
 };
 
 using WebRow = QList<WebCell>;

@@ -159,19 +159,27 @@ void WebTableBody::setRows(QList<WebRow> rows)
     // A row's own button may be what asked for the new rows: delete old widgets later.
     for (const WebRow &row : std::as_const(_rows))
         for (const WebCell &c : row)
-            if (c.content) {
-                c.content->hide();
-                c.content->deleteLater();
+            if (QWidget *w = c.content()) {
+                w->hide();
+                w->deleteLater();
             }
     _rows = std::move(rows);
     ++_generation;
     _pending.clear();
     _widgetCells.clear();
-    findRowKeys();
+    // A widget's text may name its row: keys are found now, before any widget is made.
+    const bool widgets = std::any_of(_rows.cbegin(), _rows.cend(), [](const WebRow &row) {
+        return std::any_of(row.cbegin(), row.cend(),
+                           [](const WebCell &c) { return c.kind == WebCell::Kind::Widget; });
+    });
+    _rowKeys.clear();
+    _rowKeysPending = !widgets;
+    if (widgets)
+        findRowKeys();
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &row = _rows.at(r);
         for (qsizetype i = 0; i < row.size(); ++i)
-            if (QWidget *w = row.at(i).content) {
+            if (QWidget *w = row.at(i).content()) {
                 w->setParent(this);
                 w->setVisible(i < _cols.size());
                 setAccessibleRowKey(w, rowKey(r));
@@ -211,9 +219,9 @@ QWidget *WebTableBody::cellWidget(int row, int col) const
     const WebCell *c = cellAt(row, col);
     if (!c)
         return nullptr;
-    if (c->make)
+    if (c->hasMaker())
         return const_cast<WebTableBody *>(this)->makeCell(row, col);
-    return c->content;
+    return c->content();
 }
 
 void WebTableBody::makeRow(int row)
@@ -221,17 +229,16 @@ void WebTableBody::makeRow(int row)
     if (row < 0 || row >= _rows.size())
         return;
     for (int c = 0; c < qMin(_cols.size(), _rows.at(row).size()); ++c)
-        if (_rows.at(row).at(c).make)
+        if (_rows.at(row).at(c).hasMaker())
             makeCell(row, c);
 }
 
 QWidget *WebTableBody::makeCell(int row, int col)
 {
-    WebCell &cell = _rows[row][col];
-    if (!cell.make)
-        return cell.content;
+    if (!_rows.at(row).at(col).hasMaker())
+        return _rows.at(row).at(col).content();
     // Taken first: what it makes may ask the table about this cell again.
-    const std::function<QWidget *()> make = std::exchange(cell.make, {});
+    const std::function<QWidget *()> make = _rows[row][col].takeMaker();
     const quint64 generation = _generation;
     QWidget *w = make();
     if (!w)
@@ -240,7 +247,7 @@ QWidget *WebTableBody::makeCell(int row, int col)
         w->deleteLater();
         return nullptr;
     }
-    _rows[row][col].content = w;
+    _rows[row][col].setContent(w);
     _widgetCells.insert(cellIndex(row, col));
     w->setParent(this);
     setAccessibleRowKey(w, rowKey(row));
@@ -291,7 +298,7 @@ void WebTableBody::orderForTab(int row, int col, QWidget *w)
     const auto widgetAt = [this](size_t i) -> QWidget * {
         const WebRow &r = _rows.at(qsizetype(i / size_t(_cols.size())));
         const qsizetype c = qsizetype(i % size_t(_cols.size()));
-        return c < r.size() ? r.at(c).content.data() : nullptr;
+        return c < r.size() ? r.at(c).content() : nullptr;
     };
     QWidget *anchor = nullptr;
     for (auto it = _widgetCells.lower_bound(at); it != _widgetCells.begin() && !anchor;)
@@ -400,6 +407,8 @@ bool needsSimplifying(const QString &text)
 
 QString WebTableBody::rowKey(int row) const
 {
+    if (std::exchange(_rowKeysPending, false))
+        const_cast<WebTableBody *>(this)->findRowKeys();
     return row >= 0 && size_t(row) < _rowKeys.size() ? _rowKeys[size_t(row)] : QString();
 }
 
@@ -411,9 +420,9 @@ void WebTableBody::findRowKeys()
     // the rows in doubt as it goes; only those are looked at further.
     constexpr qsizetype kParts = 6;
     const auto shown = [](const WebCell &cell) {
-        QString text = cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content)
-                       : cell.name.isEmpty()              ? cell.text
-                                                          : cell.name;
+        QString text = cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content())
+                       : cell.name().isEmpty()            ? cell.text
+                                                          : cell.name();
         return needsSimplifying(text) ? text.simplified() : text;
     };
     const auto partsOf = [this, &shown](size_t r, qsizetype most) {
@@ -479,8 +488,9 @@ QString WebTableBody::cellText(int row, int col) const
     if (!c)
         return {};
     if (c->kind != WebCell::Kind::Widget) {
-        const QString &text = c->name.isEmpty() ? c->text : c->name;
-        return c->markText.isEmpty() ? text : text + u", "_s + c->markText;
+        const QString text = c->name().isEmpty() ? c->text : c->name();
+        const QString mark = c->markText();
+        return mark.isEmpty() ? text : text + u", "_s + mark;
     }
     QWidget *w = cellWidget(row, col);
     if (!w)
@@ -586,9 +596,9 @@ bool WebTableBody::event(QEvent *event)
 
 int WebTableBody::widgetMinimum(const WebCell &cell)
 {
-    if (cell.lazySize.isValid())
-        return cell.lazySize.width();
-    QWidget *w = cell.content;
+    if (const QSize lazy = cell.lazySize(); lazy.isValid())
+        return lazy.width();
+    QWidget *w = cell.content();
     if (!w)
         return 0;
     // A value in a label is kept whole as a painted one is.
@@ -658,7 +668,7 @@ void WebTableBody::paintEvent(QPaintEvent *event)
     for (r = qMax(0, r); r < _rows.size() && top[r] <= clip.bottom(); ++r) {
         paintRow(p, r);
         const WebRow &row = _rows.at(r);
-        if (std::any_of(row.begin(), row.end(), [](const WebCell &c) { return bool(c.make); }) &&
+        if (std::any_of(row.begin(), row.end(), [](const WebCell &c) { return c.hasMaker(); }) &&
             !_pending.contains(r))
             _pending.append(r);
     }
@@ -755,12 +765,13 @@ void WebTableBody::focusOutEvent(QFocusEvent *event)
 
 const CellText &WebTableBody::textOf(const WebCell &cell) const
 {
-    if (!cell.font)
+    const QFont *font = cell.font();
+    if (!font)
         return textOf(cell.weight);
     for (const std::unique_ptr<CellText> &t : _fontTexts)
-        if (t->font() == *cell.font)
+        if (t->font() == *font)
             return *t;
-    return *_fontTexts.emplace_back(std::make_unique<CellText>(*cell.font));
+    return *_fontTexts.emplace_back(std::make_unique<CellText>(*font));
 }
 
 QSize WebTableBody::badgeSizeOf(const QString &text) const
@@ -774,9 +785,11 @@ QSize WebTableBody::badgeSizeOf(const QString &text) const
 
 int WebTableBody::markWidth(const WebCell &cell) const
 {
-    if (cell.markGlyph)
+    if (!cell.hasMark())
+        return 0;
+    if (cell.markGlyph())
         return kMarkGlyph + kMarkGap;
-    return cell.markText.isEmpty() ? 0 : badgeSizeOf(cell.markText).width() + kMarkGap;
+    return badgeSizeOf(cell.markText()).width() + kMarkGap;
 }
 
 const CellText &WebTableBody::textOf(QFont::Weight weight) const
@@ -804,40 +817,39 @@ int WebTableBody::cellHeight(int row, int col, int inner) const
     case WebCell::Kind::Badge:
         return _badgeHeight;
     case WebCell::Kind::Widget: {
-        if (c.lazySize.isValid())
-            return c.lazySize.height();
-        if (!c.content)
+        if (const QSize lazy = c.lazySize(); lazy.isValid())
+            return lazy.height();
+        QWidget *w = c.content();
+        if (!w)
             return 0;
-        const QSize s = widgetSize(c.content, inner);
+        const QSize s = widgetSize(w, inner);
         return s.height();
     }
     case WebCell::Kind::Text:
         break;
     }
-    if (c.markGlyph || !c.markText.isEmpty()) {
-        const int mark = c.markGlyph ? kMarkGlyph : _badgeHeight;
-        const CellText &text = textOf(c);
-        return qMax(mark, text.height(text.lines(c.text, qMax(0, inner - markWidth(c))).size()));
-    }
+    // A mark at the cell's end takes its room from the text, and the row is at least its height.
+    const int mark = !c.hasMark() ? 0 : c.markGlyph() ? kMarkGlyph : _badgeHeight;
+    const int room = mark > 0 ? qMax(0, inner - markWidth(c)) : inner;
     const CellText &text = textOf(c);
-    const QFontMetrics &fm = text.metrics();
     if (!c.text.contains(u'\n')) {
         // Most cells fit on one line; measure a text only when a rough bound cannot tell.
-        if (c.text.size() * fm.maxWidth() <= inner)
-            return fm.height();
+        const int line = qMax(mark, text.metrics().height());
+        if (c.text.size() * text.maxWidth() <= room)
+            return line;
         int &natural = _natural[cellIndex(row, col)];
         if (natural < 0)
             natural = text.roughAdvance(c.text);
-        if (natural <= inner)
-            return fm.height();
+        if (natural <= room)
+            return line;
     }
     // Wrapped text: the height for the last width asked is kept, as layouts ask repeatedly.
     Wrapped &w = _wrapped[cellIndex(row, col)];
-    if (w.inner != inner) {
-        w.inner = inner;
-        w.height = text.height(text.lines(c.text, inner).size());
+    if (w.inner != room) {
+        w.inner = room;
+        w.height = text.height(text.lines(c.text, room).size());
     }
-    return w.height;
+    return qMax(mark, w.height);
 }
 
 size_t WebTableBody::cellIndex(int row, int col) const
@@ -939,7 +951,7 @@ void WebTableBody::arrange()
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &row = _rows.at(r);
         for (int c = 0; c < qMin(_cols.size(), row.size()); ++c) {
-            QWidget *w = row.at(c).content;
+            QWidget *w = row.at(c).content();
             if (!w)
                 continue;
             const QRect inner = cellRect(r, c);
@@ -981,7 +993,7 @@ void WebTableBody::paintRow(QPainter &p, int r) const
             const QSize s = whole.boundedTo(inner.size().expandedTo({0, 0}));
             const QRect at = QStyle::alignedRect(layoutDirection(), align,
                                                  QSize(s.width(), whole.height()), inner);
-            paintBadge(p, at, cell.text, {cell.color, cell.textColor, cell.bordered});
+            paintBadge(p, at, cell.text, {cell.color, cell.textColor(), cell.bordered});
         }
     }
 }
@@ -989,16 +1001,17 @@ void WebTableBody::paintRow(QPainter &p, int r) const
 void WebTableBody::paintMark(QPainter &p, const QRect &inner, const WebCell &cell) const
 {
     // At the cell's end, as a glyph or badge laid out after a stretching name.
-    if (cell.markGlyph) {
+    if (const char32_t glyph = cell.markGlyph()) {
         const QRectF at(inner.right() + 1 - kMarkGlyph, inner.center().y() - kMarkGlyph / 2.0,
                         kMarkGlyph, kMarkGlyph);
-        paintGlyph(p, at, cell.markGlyph, cell.markColor);
+        paintGlyph(p, at, glyph, cell.markColor());
         return;
     }
-    const QSize s = badgeSizeOf(cell.markText);
+    const QString mark = cell.markText();
+    const QSize s = badgeSizeOf(mark);
     const QRect at(inner.right() + 1 - s.width(), inner.center().y() - s.height() / 2, s.width(),
                    s.height());
-    paintBadge(p, at, cell.markText, {cell.markColor, Qt::white, false});
+    paintBadge(p, at, mark, {cell.markColor(), Qt::white, false});
 }
 
 void WebTableBody::tap(int row)

@@ -135,6 +135,9 @@ private:
     quint64 _generation = 0;
     QList<int> _pending; // rows painted before their lazy widgets were made
     std::vector<QString> _rowKeys;
+    // Rows of painted cells alone are named when first asked: nothing but the cells, which do
+    // not change, goes into their keys.
+    mutable bool _rowKeysPending = false;
     std::set<size_t> _widgetCells; // cells (cellIndex) holding a widget, made or given
     bool _makeQueued = false;
     // Its accessible table, while one stands; the cells' interfaces go with it.

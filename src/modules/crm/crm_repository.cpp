@@ -82,7 +82,11 @@ QCoro::Task<CrmPage> CrmRepository::_page(QString path, Query query)
 
 QCoro::Task<json::object> CrmRepository::_getObject(QString path, std::optional<ApiQuery> query)
 {
-    co_return _m(co_await _get(std::move(path), std::move(query)));
+    // Moved out of the answer, not copied: a board holds thousands of leads.
+    json::value data = co_await _get(std::move(path), std::move(query));
+    if (json::object *o = data.if_object())
+        co_return std::move(*o);
+    co_return _m(data); // refuses what is not an object
 }
 
 QCoro::Task<json::object> CrmRepository::_post(QString path, json::object body)

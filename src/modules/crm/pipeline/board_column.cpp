@@ -1,9 +1,12 @@
 #include "modules/crm/pipeline/board_column.h"
 
+#include "core/kit/cell_text.h"
+
 #include "core/a11y/widget_accessible.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/cell_text.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
@@ -60,21 +63,54 @@ QFont boardValueFont()
     return kitFont(13, QFont::DemiBold);
 }
 
-BoardCard boardCardOf(const json::object &lead, int innerWidth, bool canEdit,
-                      const QFontMetrics &nameMetrics, const QFontMetrics &smallMetrics)
+// A line as painted: cut with an ellipsis where it is wider than `width`. Most lines fit, and a
+// bound on their width (CellText::roughAdvance) tells so without laying them out.
+QString boardShownLine(const QString &text, const QFontMetrics &metrics, const CellText &rough,
+                       int width)
+{
+    if (rough.roughAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+// What one setLeads measures once for all its cards: the lines' fonts and the tags' badges,
+// most of them shared by many cards.
+struct BoardCardMeasures {
+    const QFontMetrics &nameMetrics;
+    const QFontMetrics &smallMetrics;
+    const CellText &name;
+    const CellText &small;
+    QHash<QString, QSize> badges;
+};
+
+// The letters' advances of a card font, learnt once for every column and board.
+const CellText &boardRoughText(const QFont &font)
+{
+    static std::vector<std::unique_ptr<CellText>> texts;
+    for (const std::unique_ptr<CellText> &t : texts)
+        if (t->font() == font)
+            return *t;
+    return *texts.emplace_back(std::make_unique<CellText>(font));
+}
+
+BoardCard boardCardOf(json::object leadObject, int innerWidth, bool canEdit,
+                      BoardCardMeasures &measures)
 {
     BoardCard card;
-    card.lead = lead;
+    card.lead = std::move(leadObject);
+    const json::object &lead = card.lead;
     card.identity = u"lead-"_s + asStr(member(lead, "id"));
     card.name = asStr(member(lead, "name"));
     card.company = asStr(member(lead, "company"));
     card.value = formatCurrency(member(lead, "value"), asStr(member(lead, "currency")));
     card.assignee = asStr(member(lead, "assigned_name"));
     card.followUp = leadDateTime(member(lead, "next_follow_up"));
-    card.shownName =
-        nameMetrics.elidedText(card.name, Qt::ElideRight, canEdit ? innerWidth - 24 : innerWidth);
-    card.shownCompany = smallMetrics.elidedText(card.company, Qt::ElideRight, innerWidth);
-    card.shownAssignee = smallMetrics.elidedText(card.assignee, Qt::ElideRight, innerWidth - 18);
+    card.shownName = boardShownLine(card.name, measures.nameMetrics, measures.name,
+                                    canEdit ? innerWidth - 24 : innerWidth);
+    card.shownCompany =
+        boardShownLine(card.company, measures.smallMetrics, measures.small, innerWidth);
+    card.shownAssignee =
+        boardShownLine(card.assignee, measures.smallMetrics, measures.small, innerWidth - 18);
     int h = kBoardPad + kBoardLine;
     if (!card.company.isEmpty())
         h += kBoardSmallLine;
@@ -83,16 +119,24 @@ BoardCard boardCardOf(const json::object &lead, int innerWidth, bool canEdit,
         h += kBoardLine;
     if (!card.followUp.isEmpty())
         h += kBoardLine;
-    const QList<json::object> tags = leadMapList(member(lead, "tags"));
+    // The tags read where they stand in the lead, not copied out of it.
+    QList<const json::object *> tags;
+    if (const json::array *list = member(lead, "tags").if_array())
+        for (const json::value &tag : *list)
+            if (const json::object *o = tag.if_object())
+                tags << o;
     if (!tags.isEmpty()) {
         h += 4;
         int x = 0;
         int y = h;
         int rowHeight = 0;
-        for (const json::object &tag : tags) {
+        for (const json::object *tag : std::as_const(tags)) {
             BoardCard::Tag t{
-                asStr(member(tag, "name")), leadColor(asStr(member(tag, "color"))), {}};
-            QSize size = badgeSize(t.name);
+                asStr(member(*tag, "name")), leadColor(asStr(member(*tag, "color"))), {}};
+            auto badge = measures.badges.constFind(t.name);
+            if (badge == measures.badges.constEnd())
+                badge = measures.badges.insert(t.name, badgeSize(t.name));
+            QSize size = *badge;
             size.setWidth(qMin(size.width(), innerWidth));
             if (x > 0 && x + size.width() > innerWidth) {
                 x = 0;
@@ -137,7 +181,7 @@ BoardCardList::BoardCardList(const BoardActions *actions, QWidget *parent)
     setMouseTracking(false);
 }
 
-void BoardCardList::setLeads(const QList<json::object> &leads, bool canEdit)
+void BoardCardList::setLeads(QList<json::object> leads, bool canEdit)
 {
     const QString currentIdentity =
         _current >= 0 && _current < _cards.size() ? _cards.at(_current).identity : QString();
@@ -149,8 +193,14 @@ void BoardCardList::setLeads(const QList<json::object> &leads, bool canEdit)
     int kept = -1;
     const QFontMetrics nameMetrics(boardNameFont());
     const QFontMetrics smallMetrics(boardSmallFont());
-    for (const json::object &lead : leads) {
-        BoardCard card = boardCardOf(lead, inner, canEdit, nameMetrics, smallMetrics);
+    BoardCardMeasures measures{nameMetrics,
+                               smallMetrics,
+                               boardRoughText(boardNameFont()),
+                               boardRoughText(boardSmallFont()),
+                               {}};
+    // Each lead moves into its card: a stage of thousands is not copied again.
+    for (json::object &lead : leads) {
+        BoardCard card = boardCardOf(std::move(lead), inner, canEdit, measures);
         card.top = top;
         top += card.height + kCardGap;
         if (!currentIdentity.isEmpty() && card.identity == currentIdentity)
@@ -525,7 +575,11 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
 
 void BoardColumn::setStage(const json::object &stage, bool canEdit, bool canCreate)
 {
-    _stage = stage;
+    // The stage as the column names it; its leads go into the cards, not kept here twice.
+    _stage.clear();
+    for (const auto &entry : stage)
+        if (entry.key() != "leads")
+            _stage.emplace(entry.key(), entry.value());
     const QString id = asStr(member(stage, "id"));
     setObjectName(u"stage-"_s + id);
     _accent = leadColor(asStr(member(stage, "color")));
@@ -535,11 +589,12 @@ void BoardColumn::setStage(const json::object &stage, bool canEdit, bool canCrea
                       formatMoney(member(stage, "total_value")) + u" ₫"_s);
     _add->setVisible(canCreate);
     _add->setAccessibleName(_add->toolTip() + u": "_s + name);
-    const QList<json::object> leads = leadMapList(member(stage, "leads"));
-    _cards->setLeads(leads, canEdit);
-    _cards->setVisible(!leads.isEmpty());
+    QList<json::object> leads = leadMapList(member(stage, "leads"));
+    const bool none = leads.isEmpty();
+    _cards->setLeads(std::move(leads), canEdit);
+    _cards->setVisible(!none);
     _cards->setAccessibleName(name);
-    _empty->setVisible(leads.isEmpty());
+    _empty->setVisible(none);
     setAccessibleName(name + u", "_s + _summary->text());
     update();
 }

@@ -68,7 +68,7 @@ public:
 
     BoardCardList(const BoardActions *actions, QWidget *parent = nullptr);
 
-    void setLeads(const QList<boost::json::object> &leads, bool canEdit);
+    void setLeads(QList<boost::json::object> leads, bool canEdit);
     const QList<BoardCard> &cards() const { return _cards; }
     int current() const { return _current; }
     void setCurrent(int index);

@@ -169,16 +169,22 @@ void PipelineBoardPage::_renderChooser()
 
 void PipelineBoardPage::_renderColumns()
 {
-    const QList<json::object> stages = leadMapList(member(*_board, "stages"));
+    // The stages read where they stand in the board, not copied with their thousands of leads.
+    QList<const json::object *> stages;
+    if (const json::array *list = member(*_board, "stages").if_array())
+        for (const json::value &stage : *list)
+            if (const json::object *o = stage.if_object())
+                stages << o;
     QHash<QString, BoardColumn *> kept;
     QList<BoardColumn *> order;
     for (int i = 0; i < stages.size(); ++i) {
-        const QString identity = boardStageIdentity(stages.at(i), i);
+        const json::object &stage = *stages.at(i);
+        const QString identity = boardStageIdentity(stage, i);
         BoardColumn *column = _columns.take(identity);
         if (!column)
-            column = _column(stages.at(i));
+            column = _column(stage);
         else
-            column->setStage(stages.at(i), _ctx.can(u"pipeline.leads.edit"_s),
+            column->setStage(stage, _ctx.can(u"pipeline.leads.edit"_s),
                              _ctx.can(u"pipeline.leads.create"_s));
         kept.insert(identity, column);
         order << column;

@@ -2,6 +2,7 @@
 
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
+#include "core/base/json_take.h"
 #include "core/base/json_utils.h"
 #include "core/frames/list_frame.h"
 #include "core/kit/app_theme.h"
@@ -26,16 +27,17 @@ json::object setupBoard(const json::object &answer)
 }
 
 QCoro::Task<ListPage> setupBoardRows(QCoro::Task<json::object> request, std::string key,
-                                     bool inData)
+                                     bool inData, BoardRows rows)
 {
     // The answer is moved, not copied, into the board: a list of thousands is copied once, into
-    // its rows.
+    // its rows, or not at all where the board need not keep them.
     json::object answer = co_await std::move(request);
     json::value *data = inData ? answer.if_contains("data") : nullptr;
     json::object board =
         data && data->is_object() ? std::move(data->get_object()) : std::move(answer);
-    QList<json::object> rows = asList(member(board, key));
-    co_return wholeList(std::move(rows), std::move(board));
+    QList<json::object> list =
+        rows == BoardRows::Taken ? takeRecords(board, key.c_str()) : asList(member(board, key));
+    co_return wholeList(std::move(list), std::move(board));
 }
 
 QVBoxLayout *setupSlot(QVBoxLayout *column)

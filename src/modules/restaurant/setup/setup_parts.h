@@ -34,10 +34,16 @@ struct SetupFormEnd {
 // The answer's `data` member when it is an object, else the answer itself.
 boost::json::object setupBoard(const boost::json::object &answer);
 
+// Whether the board still holds its rows beside the list's: a page that reads them from the
+// board keeps them there; from the others they are moved out, not copied, as a list of
+// thousands would be held twice.
+enum class BoardRows : quint8 { Kept, Taken };
+
 // Awaits a board's `request` and gives the list frame its `key` rows, the board (setupBoard of
-// the answer, unless `inData` is false) kept whole beside them.
+// the answer, unless `inData` is false) beside them, whole unless its rows are Taken (its `key`
+// then an empty list).
 QCoro::Task<ListPage> setupBoardRows(QCoro::Task<boost::json::object> request, std::string key,
-                                     bool inData = true);
+                                     bool inData = true, BoardRows rows = BoardRows::Kept);
 
 // An empty layout added to `column`, for a part of the page built again with each answer.
 QVBoxLayout *setupSlot(QVBoxLayout *column);

@@ -227,7 +227,8 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     // Refused category writes show where a failed load does.
     _list = new ListFrame(
         [this](qint64) {
-            return setupBoardRows(_repo->inventoryItems(_categoryId, _query), "items");
+            return setupBoardRows(_repo->inventoryItems(_categoryId, _query), "items", true,
+                                  BoardRows::Taken);
         },
         [this](const ListPage &shown) { return _itemsTable(shown.rows); },
         {.card = WebCardOptions{}, .failuresInCard = true});

@@ -113,7 +113,7 @@ InventoryStockPage::InventoryStockPage(QString key, RestaurantRepository &repo, 
         [this](qint64) {
             return setupBoardRows(
                 _repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
-                "rows");
+                "rows", true, BoardRows::Taken);
         },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {
