@@ -36,8 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kConfigContentWidth = 480;
-const QColor kConfigConnected = argb(0xFF28A745);
-const QColor kConfigDisconnected = argb(0xFF6C757D);
+const QColor kConfigConnected = AppColor::success;
+const QColor kConfigDisconnected = AppColor::secondary;
 
 // One settings field of a provider.
 struct Field {
