@@ -5,6 +5,7 @@
 #include "core/desktop/navigation.h"
 #include "core/frames/dialog_wait.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_badge.h"
 #include "notifications/booking_overlay.h"
@@ -233,8 +234,7 @@ void NotificationPanel::_redraw()
     }
 
     // Rows and dividers in the feed's order; existing ones only move.
-    while (_rows->count() > 0)
-        delete _rows->takeAt(0);
+    emptyLayout(_rows, TakenWidgets::kept);
     bool first = true;
     for (const AppEvent &event : std::as_const(shown)) {
         const bool isUnread = !_feed->isRead(event);

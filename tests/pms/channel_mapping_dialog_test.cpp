@@ -446,12 +446,18 @@ private slots:
             bad["room_types"] = json::array{1, 2};
         server.on("GET", path("/mapping"),
                   kind == 0 ? Reply::fail(u"Không có quyền"_s, 403) : Reply::ok(bad));
+        server.on("GET", path("/mapping"), Reply::ok(mappingAnswer({})));
         ChannelDesk desk(server);
         Opened o = openMapping(desk);
-        QTRY_VERIFY(shown<QLabel>(o.dialog, u"mappingError"_s));
-        QCOMPARE(textOf(o.dialog, u"mappingError"_s),
+        QTRY_VERIFY(shown<QLabel>(o.dialog, u"errorText"_s));
+        QCOMPARE(textOf(o.dialog, u"errorText"_s),
                  kind == 0 ? u"Không có quyền"_s : unreadableAnswerText());
         QVERIFY(!shown(o.dialog, u"mappingSave"_s)->isEnabled());
+        // "Thử lại" asks again, and the room types replace the failure.
+        press(o.dialog, u"retryButton"_s);
+        QTRY_VERIFY(shown<QWidget>(o.dialog, u"mappingType_3"_s));
+        QVERIFY(!shown<QLabel>(o.dialog, u"errorText"_s));
+        QCOMPARE(server.requestsTo("GET", path("/mapping")).size(), 2);
         press(o.dialog, u"mappingClose"_s);
         QTRY_VERIFY(o.answer->has_value());
         QVERIFY(!**o.answer);

@@ -234,14 +234,20 @@ private slots:
         TestServer server;
         server.on("GET", path("/config"),
                   refused ? Reply::fail(u"Không có quyền"_s, 403) : Reply::ok(json::array{1, 2}));
+        server.on("GET", path("/config"), Reply::ok(json::object{}));
         ChannelDesk desk(server);
         auto answer = desk.start(
             showChannelConfigDialog(&desk.host, &desk.repo, u"channex"_s, u"Channex"_s, {}));
         QDialog *dialog = configDialog();
         QLabel *error = nullptr;
-        QTRY_VERIFY((error = shown<QLabel>(dialog, u"channelConfigError"_s)));
+        QTRY_VERIFY((error = shown<QLabel>(dialog, u"errorText"_s)));
         QCOMPARE(error->text(), refused ? u"Không có quyền"_s : unreadableAnswerText());
         QVERIFY(!shown(dialog, u"channelConfigSave"_s));
+        // "Thử lại" asks again, and the settings replace the failure.
+        press(dialog, u"retryButton"_s);
+        QTRY_VERIFY(shown(dialog, u"channelConfigSave"_s));
+        QVERIFY(!shown<QLabel>(dialog, u"errorText"_s));
+        QCOMPARE(server.requestsTo("GET", path("/config")).size(), 2);
         press(dialog, u"channelConfigClose"_s);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(!**answer);

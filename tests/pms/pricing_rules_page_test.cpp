@@ -150,14 +150,14 @@ private slots:
         desk.server.on("GET", rulesPath, Reply::fail(u"Không có quyền"_s, 403));
         desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
         auto *page = desk.open();
-        QTRY_COMPARE(textOf(page, u"pricingError"_s), u"Không có quyền"_s);
+        QTRY_COMPARE(textOf(page, u"errorText"_s), u"Không có quyền"_s);
         QVERIFY(!shown<QWidget>(page, u"pricingRules"_s));
         QVERIFY(shown(page, u"pricingPreview"_s));
         QVERIFY(!shown(page, u"pricingCreate"_s)->isEnabled());
         // No dead end: "Thử lại" loads the page again.
         press(page, u"retryButton"_s);
         QTRY_VERIFY(shown<QWidget>(page, u"pricingRules"_s));
-        QVERIFY(!shown<QWidget>(page, u"pricingError"_s));
+        QVERIFY(!shown<QWidget>(page, u"errorText"_s));
     }
 
     // A failed reload keeps the rules, the schedule and the log filter, which can try again.
@@ -170,11 +170,12 @@ private slots:
         auto *page = desk.open();
         QTRY_VERIFY(shown(page, u"logFilter"_s));
         press(page, u"logFilter"_s);
-        QTRY_COMPARE(textOf(page, u"pricingError"_s), u"Máy chủ bận"_s);
+        QTRY_COMPARE(textOf(page, u"errorText"_s), u"Máy chủ bận"_s);
         QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
+        QVERIFY(!shown<QWidget>(page, u"retryButton"_s)); // the filter tries again
         press(page, u"logFilter"_s);
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 3);
-        QTRY_VERIFY(!shown<QWidget>(page, u"pricingError"_s));
+        QTRY_VERIFY(!shown<QWidget>(page, u"errorText"_s));
         QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
     }
 

@@ -307,14 +307,14 @@ private slots:
         Desk desk(server);
         auto page = desk.open();
         QLabel *error = nullptr;
-        QTRY_VERIFY((error = control<QLabel>(page.get(), u"ratesError"_s)));
+        QTRY_VERIFY((error = control<QLabel>(page.get(), u"errorText"_s)));
         QCOMPARE(error->text(), message);
         QVERIFY(!control<QWidget>(page.get(), u"ratesCard"_s));
         QVERIFY(!control<QWidget>(page.get(), u"loadingSpinner"_s));
         press(page.get(), u"retryButton"_s);
         QTRY_COMPARE(page->grid()->columnCount(), 3);
         QTRY_VERIFY(control<QWidget>(page.get(), u"ratesCard"_s));
-        QVERIFY(!control<QLabel>(page.get(), u"ratesError"_s));
+        QVERIFY(!control<QLabel>(page.get(), u"errorText"_s));
     }
 
     // A failed load after an answer keeps the grid's controls, so another month can be tried.
@@ -329,12 +329,13 @@ private slots:
         QTRY_COMPARE(page->grid()->columnCount(), 3);
         press(page.get(), u"ratesNextMonth"_s);
         QLabel *error = nullptr;
-        QTRY_VERIFY((error = control<QLabel>(page.get(), u"ratesError"_s)));
+        QTRY_VERIFY((error = control<QLabel>(page.get(), u"errorText"_s)));
         QCOMPARE(error->text(), u"Máy chủ bận"_s);
         QVERIFY(control<QWidget>(page.get(), u"ratesCard"_s));
+        QVERIFY(!control<QWidget>(page.get(), u"retryButton"_s)); // the month buttons try again
         press(page.get(), u"ratesNextMonth"_s);
         QTRY_COMPARE(page->grid()->columnCount(), 2);
-        QVERIFY(!control<QLabel>(page.get(), u"ratesError"_s));
+        QVERIFY(!control<QLabel>(page.get(), u"errorText"_s));
     }
 
     // Rows shorter than the days show 0; an answer without days shows the empty text.

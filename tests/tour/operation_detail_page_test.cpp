@@ -251,14 +251,21 @@ void OperationDetailPageTest::emptyAnswer()
 void OperationDetailPageTest::failedLoadReplacesTabs()
 {
     DetailFixture f(operationAnswer(), u"Không tìm thấy vận hành"_s);
+    f.server.on("GET", kOperation, Reply::ok(json::object{{"data", operationAnswer()}}));
+    f.server.on("GET", kOperation + u"/costing"_s, Reply::ok(json::object{}));
     f.open();
-    QTRY_COMPARE(f.label(u"operationError"_s), u"Không tìm thấy vận hành"_s);
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy vận hành"_s);
     QVERIFY(!f.field(u"op_guide_name"_s));
     QVERIFY(f.tabs()->isVisible());
     QVERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s));
     f.tabs()->setCurrentIndex(2);
-    QTRY_COMPARE(f.label(u"operationError"_s), u"Không tìm thấy vận hành"_s);
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy vận hành"_s);
     QCOMPARE(f.count("GET", kOperation + u"/costing"_s), 0);
+    // "Thử lại" loads the operation again, into the tab chosen meanwhile.
+    f.press(u"retryButton"_s);
+    QTRY_COMPARE(f.count("GET", kOperation + u"/costing"_s), 1);
+    QVERIFY(!f.shown<QLabel>(u"errorText"_s));
+    QCOMPARE(f.label(u"appBarTitle"_s), u"Vận hành — Hạ Long 2 ngày 1 đêm"_s);
 }
 
 void OperationDetailPageTest::failedSaveKeepsTabsAndTyping()
@@ -271,7 +278,7 @@ void OperationDetailPageTest::failedSaveKeepsTabsAndTyping()
     f.press(u"saveOperationButton"_s);
     QTRY_COMPARE(noticeText(), u"Dữ liệu không hợp lệ"_s);
     QVERIFY(noticeIsError());
-    QVERIFY(!f.shown<QLabel>(u"operationError"_s));
+    QVERIFY(!f.shown<QLabel>(u"errorText"_s));
     QCOMPARE(f.field(u"op_guide_name"_s)->text(), u"Nguyễn Văn Nam"_s);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s) &&
@@ -326,7 +333,7 @@ void OperationDetailPageTest::failedReloadAfterAssignKeepsTabsAndTyping()
     QTRY_COMPARE(f.count("GET", kOperation), 2);
     QTRY_COMPARE(noticeText(), u"Mất kết nối máy chủ"_s);
     QVERIFY(noticeIsError());
-    QVERIFY(!f.shown<QLabel>(u"operationError"_s));
+    QVERIFY(!f.shown<QLabel>(u"errorText"_s));
     QVERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
     f.tabs()->setCurrentIndex(0);
     QTRY_VERIFY(f.field(u"op_guide_name"_s));

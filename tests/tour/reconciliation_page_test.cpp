@@ -304,8 +304,8 @@ void ReconciliationPageTest::statementLines()
     f.press(u"reconViewButton"_s);
     QTRY_VERIFY(f.statement());
     QDialog *d = f.statement();
-    auto *t = f.table(u"statementLines"_s, d);
-    QTRY_VERIFY(t && t->rowCount() == 4);
+    WebTable *t = nullptr;
+    QTRY_VERIFY((t = f.table(u"statementLines"_s, d)) && t->rowCount() == 4);
     QCOMPARE(d->windowTitle(), u"Chi tiết đối soát — klook-06.csv"_s);
     QCOMPARE(t->cellText(0, 0), u"KL-778812"_s);
     QCOMPARE(t->cellText(0, 2), formatMoney(2500000.0));
@@ -326,12 +326,20 @@ void ReconciliationPageTest::statementLoadFailure()
     ReconFixture f;
     f.server.on("GET", kRecon, reconReply(json::array{statementRow(4, "a.csv", "")}));
     f.server.on("GET", kRecon + u"/4"_s, Reply::fail(u"Không tìm thấy phiếu"_s, 404));
+    f.server.on("GET", kRecon + u"/4"_s,
+                Reply::ok(json::object{{"statement", json::object{{"filename", "a.csv"}}},
+                                       {"lines", json::array{}}}));
     f.open();
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 1);
     f.press(u"reconViewButton"_s);
     QTRY_VERIFY(f.statement());
-    QTRY_COMPARE(f.label(u"statementError"_s, f.statement()), u"Không tìm thấy phiếu"_s);
+    QTRY_COMPARE(f.label(u"errorText"_s, f.statement()), u"Không tìm thấy phiếu"_s);
     QVERIFY(!f.table(u"statementLines"_s, f.statement()));
+    // "Thử lại" asks again, and the lines replace the failure.
+    f.press(u"retryButton"_s, f.statement());
+    QTRY_VERIFY(f.table(u"statementLines"_s, f.statement()));
+    QVERIFY(f.label(u"errorText"_s, f.statement()).isEmpty());
+    QCOMPARE(f.count("GET", kRecon + u"/4"_s), 2);
 }
 
 QTEST_MAIN(ReconciliationPageTest)

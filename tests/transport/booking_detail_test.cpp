@@ -9,6 +9,7 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 
 using namespace Qt::StringLiterals;
@@ -143,9 +144,16 @@ void BookingDetailTest::failedLoadShowsTheMessage()
 {
     DetailFixture f;
     f.server.on("GET", kDetail, Reply::fail(u"Không tìm thấy đặt xe."_s, 404));
-    QTRY_VERIFY(f.one(u"bookingDetailError"_s, f.dlg()));
-    QCOMPARE(f.one<QLabel>(u"bookingDetailError"_s, f.dlg())->text(), u"Không tìm thấy đặt xe."_s);
+    f.server.on("GET", kDetail, Reply::ok(testjson::parsed(kDetailAnswer)));
+    QTRY_VERIFY(f.one(u"errorText"_s, f.dlg()));
+    QCOMPARE(f.one<QLabel>(u"errorText"_s, f.dlg())->text(), u"Không tìm thấy đặt xe."_s);
     QVERIFY(f.one(u"bookingDetailClose"_s, f.dlg())->isEnabled());
+    QVERIFY(!f.one(u"bookingInvoice"_s, f.dlg()));
+    // "Thử lại" asks again, and the booking replaces the failure.
+    f.one<QAbstractButton>(u"retryButton"_s, f.dlg())->click();
+    QTRY_COMPARE(f.one<QLabel>(u"bookingDetailTitle"_s, f.dlg())->text(), u"TB-0009"_s);
+    QTRY_VERIFY(f.one(u"bookingInvoice"_s, f.dlg()));
+    QVERIFY(!f.one(u"errorText"_s, f.dlg()));
 }
 
 void BookingDetailTest::actionWaitsForItsReload_data()

@@ -201,6 +201,7 @@ void TransportSettingsTest::failedLoadOffersNoSave()
 {
     SettingsFixture f;
     f.server.on("GET", kSettings, Reply::fail(u"Không có quyền truy cập."_s, 403));
+    f.answer(R"({"values":{"transport_company_name":"Sông Hàn"}})");
     f.open();
     f.loaded();
     QTRY_VERIFY(f.errorCardShown());
@@ -210,6 +211,12 @@ void TransportSettingsTest::failedLoadOffersNoSave()
     QVERIFY(!f.logoShown());
     QVERIFY(!f.saveButton());
     QVERIFY(f.sent("POST", kSettings).isEmpty());
+    // "Thử lại" loads again; once the settings are in, the save is offered.
+    f.click(u"retryButton"_s, 0, f.page);
+    QTRY_VERIFY(f.saveButton());
+    QCOMPARE(f.field(u"transport_company_name"_s), u"Sông Hàn"_s);
+    QVERIFY(!f.errorCardShown());
+    QCOMPARE(f.sent("GET", kSettings).size(), 2);
 }
 
 void TransportSettingsTest::failedSaveKeepsTheFields()
@@ -224,6 +231,7 @@ void TransportSettingsTest::failedSaveKeepsTheFields()
     f.click(u"transportSettingsSave"_s, 0, f.page);
     QTRY_VERIFY(f.errorCardShown());
     QCOMPARE(f.errorCardText(), u"Email không hợp lệ."_s);
+    QVERIFY(!f.one(u"retryButton"_s, f.page)); // "Lưu" sends again, not a reload
     QCOMPARE(f.field(u"transport_email"_s), u" sai@ "_s);
     QCOMPARE(f.field(u"transport_company_name"_s), u"Sông Hàn"_s);
     QTRY_VERIFY(f.saveButton()->isEnabled());

@@ -2,6 +2,8 @@
 
 #include "core/base/i18n.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
+#include "core/kit/loading_spinner.h"
 #include "core/kit/web_button.h"
 
 #include <QBoxLayout>
@@ -13,20 +15,13 @@ using namespace Qt::StringLiterals;
 
 QLabel *wrappedLabel(const QString &text, const QColor &color, bool bold, bool small)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel *label = plainTextLabel(text, color, {.wrap = true});
     if (bold || small) {
         QFont font = label->font();
         font.setBold(bold);
         if (small)
             font.setPointSizeF(font.pointSizeF() * 0.85);
         label->setFont(font);
-    }
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
     }
     return label;
 }
@@ -40,13 +35,7 @@ QLabel *errorText(const QString &message)
 
 QProgressBar *loadingSpinner()
 {
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(u"loadingSpinner"_s);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
-    spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-    return spinner;
+    return loadingBar();
 }
 
 QWidget *loadingSpinnerRow(int margin)

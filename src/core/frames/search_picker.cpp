@@ -2,6 +2,7 @@
 
 #include "core/base/api_client.h"
 #include "core/base/i18n.h"
+#include "core/frames/list_parts.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_button.h"
 
@@ -217,10 +218,10 @@ void SearchPicker::render()
         _body = nullptr;
     }
     if (_error) {
-        _body = errorBody(*_error);
+        _body = errorText(*_error);
         _body->setObjectName(_setup.names.error);
     } else if (!_results) {
-        _body = loadingBody();
+        _body = loadingSpinnerRow(12);
         _body->setObjectName(_setup.names.loading);
     } else {
         _body = _buildList();

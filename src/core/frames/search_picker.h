@@ -1,10 +1,10 @@
 #pragma once
 
 // The frame of a dialog that searches as the person types and lists what it found: the search
-// field, the list of the answer on screen (or the failure's message, or a progress while the
-// first answer is on the way) and "Hủy", which drops the dialog without asking. Only the latest
-// search's answer or failure is shown: an older one never replaces what a newer one brings. A
-// member names the parts, runs the search and fills the list; its constructor ends with start().
+// field, the list of the answer on screen (or the failure's message in red, or the progress bar
+// while the first answer is on the way) and "Hủy", which drops the dialog without asking. Only the
+// latest search's answer or failure is shown: an older one never replaces what a newer one brings.
+// A member names the parts, runs the search and fills the list; its constructor ends with start().
 //
 //   class CompanyPicker : public SearchPicker {
 //       QCoro::Task<QList<json::object>> search(QString q) override { return repo->find(q); }
@@ -71,9 +71,6 @@ protected:
     virtual QCoro::Task<QList<boost::json::object>> search(QString text) = 0;
     // The list's entries for `results`; a stretch follows them.
     virtual void fillList(QVBoxLayout *column, const QList<boost::json::object> &results) = 0;
-    // The failure's message and the progress; the frame names them.
-    virtual QWidget *errorBody(const QString &message) = 0;
-    virtual QWidget *loadingBody() = 0;
     // As the text changes, before the search it starts; nothing by default.
     virtual void typed() {}
 

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -29,4 +30,31 @@ QWidget *errorCard(const QString &message, std::function<void()> retry)
     auto *card = new WebCard(content, {.accent = AppColor::danger});
     card->setObjectName(u"errorCard"_s);
     return card;
+}
+
+ErrorCardSlot::ErrorCardSlot(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    hide();
+}
+
+void ErrorCardSlot::setMessage(const std::optional<QString> &message, std::function<void()> retry)
+{
+    if (message && _card && *message == _message && bool(retry) == _retry)
+        return;
+    if (_card) {
+        // The old card may hold the button whose click got here.
+        _card->hide();
+        _card->setParent(nullptr);
+        _card->deleteLater();
+        _card = nullptr;
+    }
+    setVisible(message.has_value());
+    if (!message)
+        return;
+    _message = *message;
+    _retry = bool(retry);
+    _card = errorCard(*message, std::move(retry));
+    layout()->addWidget(_card);
 }

@@ -1,5 +1,7 @@
 #include "core/kit/flow_layout.h"
 
+#include "core/kit/empty_layout.h"
+
 #include <QWidget>
 
 FlowLayout::FlowLayout(int spacing, int lineSpacing, QWidget *parent)
@@ -10,8 +12,7 @@ FlowLayout::FlowLayout(int spacing, int lineSpacing, QWidget *parent)
 
 FlowLayout::~FlowLayout()
 {
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
+    emptyLayout(this, TakenWidgets::kept);
 }
 
 void FlowLayout::setSpacings(int spacing, int lineSpacing)

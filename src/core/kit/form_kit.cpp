@@ -2,6 +2,7 @@
 
 #include "core/base/json_utils.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -25,11 +26,7 @@ public:
         setContentsMargins(0, 0, 0, 0);
     }
 
-    ~FormRowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
+    ~FormRowLayout() override { emptyLayout(this, TakenWidgets::kept); }
 
     void addItem(QLayoutItem *item) override { _items.append(item); }
     int count() const override { return int(_items.size()); }

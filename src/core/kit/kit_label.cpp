@@ -5,12 +5,18 @@
 #include <QLabel>
 #include <QPalette>
 
-namespace {
-
-QLabel *plainLabelIn(const QString &text, const QColor &color)
+QLabel *plainTextLabel(const QString &text, const QColor &color, const LabelLook &look)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
+    if (!look.name.isEmpty())
+        label->setObjectName(look.name);
+    if (look.wrap)
+        label->setWordWrap(true);
+    if (!look.style.isEmpty())
+        label->setStyleSheet(look.style);
+    if (look.mouseThrough)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (color.isValid()) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, color);
@@ -19,28 +25,29 @@ QLabel *plainLabelIn(const QString &text, const QColor &color)
     return label;
 }
 
-} // namespace
-
 QLabel *kitLabel(const QString &text, qreal px, const QColor &color, bool bold)
 {
     return kitLabel(text, px, color, bold ? QFont::Bold : QFont::Normal);
 }
 
-QLabel *kitLabel(const QString &text, qreal px, const QColor &color, QFont::Weight weight)
+QLabel *kitLabel(const QString &text, qreal px, const QColor &color, QFont::Weight weight,
+                 const LabelLook &look)
 {
-    return fontLabel(text, kitFont(px, weight), color);
+    return fontLabel(text, kitFont(px, weight), color, look);
 }
 
-QLabel *fontLabel(const QString &text, const QFont &font, const QColor &color)
+QLabel *fontLabel(const QString &text, const QFont &font, const QColor &color,
+                  const LabelLook &look)
 {
-    QLabel *label = plainLabelIn(text, color);
+    QLabel *label = plainTextLabel(text, color, look);
     label->setFont(font);
     return label;
 }
 
-QLabel *pixelLabel(const QString &text, int px, const QColor &color, QFont::Weight weight)
+QLabel *pixelLabel(const QString &text, int px, const QColor &color, QFont::Weight weight,
+                   const LabelLook &look)
 {
-    QLabel *label = plainLabelIn(text, color);
+    QLabel *label = plainTextLabel(text, color, look);
     QFont f = label->font();
     f.setPixelSize(px);
     f.setWeight(weight);

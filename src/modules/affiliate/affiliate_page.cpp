@@ -38,14 +38,6 @@ const QString kAffiliateSettings = u"affiliate.settings.manage"_s;
 const QString kAffiliateLeads = u"affiliate.leads.create"_s;
 const QColor kAffiliateGrey(0x6C, 0x75, 0x7D);
 
-QLabel *affiliateLabel(const QString &text, int size, QColor color = {},
-                       QFont::Weight weight = QFont::Normal)
-{
-    QLabel *label = pixelLabel(text, size, color, weight);
-    label->setWordWrap(true);
-    return label;
-}
-
 QString affiliateCount(const json::object &o, std::string_view key)
 {
     const json::value &v = member(o, key);
@@ -201,13 +193,13 @@ QWidget *AffiliatePage::_programTab()
         auto *card = new QWidget;
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->addWidget(affiliateLabel(
+        lines->addWidget(pixelLabel(
             t(u"admin.app.affiliate.join_title"_s, u"Tham gia chương trình giới thiệu"_s), 18, {},
-            QFont::Bold));
-        lines->addWidget(affiliateLabel(
-            t(u"affiliate.join_hint"_s, u"Giới thiệu PALORA QUENTA cho khách sạn/nhà hàng khác và "
-                                        u"nhận thưởng khi họ đăng ký."_s),
-            14));
+            QFont::Bold, {.wrap = true}));
+        lines->addWidget(pixelLabel(t(u"affiliate.join_hint"_s,
+                                      u"Giới thiệu PALORA QUENTA cho khách sạn/nhà hàng khác và "
+                                      u"nhận thưởng khi họ đăng ký."_s),
+                                    14, {}, QFont::Normal, {.wrap = true}));
         if (_ctx.can(kAffiliateJoin)) {
             auto *join =
                 new WebButton(t(u"admin.app.affiliate.join_button"_s, u"Gửi yêu cầu tham gia"_s),
@@ -259,15 +251,16 @@ QWidget *AffiliatePage::_programTab()
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->addWidget(
-            affiliateLabel(t(u"admin.app.affiliate.links_title"_s, u"Link giới thiệu của bạn"_s),
-                           15, {}, QFont::Bold));
+            pixelLabel(t(u"admin.app.affiliate.links_title"_s, u"Link giới thiệu của bạn"_s), 15,
+                       {}, QFont::Bold, {.wrap = true}));
         for (const json::object &l : links) {
             const QString url = asStr(member(l, "url"));
             auto *row = new QHBoxLayout;
-            auto *label = affiliateLabel(asStr(member(l, "label")), 14, {}, QFont::DemiBold);
+            auto *label =
+                pixelLabel(asStr(member(l, "label")), 14, {}, QFont::DemiBold, {.wrap = true});
             label->setFixedWidth(170);
             row->addWidget(label);
-            auto *address = affiliateLabel(url, 12, AppColor::secondary);
+            auto *address = pixelLabel(url, 12, AppColor::secondary, QFont::Normal, {.wrap = true});
             address->setObjectName(u"referralUrl"_s);
             address->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                              Qt::TextSelectableByKeyboard);
@@ -297,8 +290,8 @@ QWidget *AffiliatePage::_programTab()
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->addWidget(
-            affiliateLabel(t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s),
-                           15, {}, QFont::Bold));
+            pixelLabel(t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s), 15,
+                       {}, QFont::Bold, {.wrap = true}));
         auto *row = new QHBoxLayout;
         row->addWidget(_paypal, 1);
         _paypal->show();

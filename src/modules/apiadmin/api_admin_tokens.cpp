@@ -36,8 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char32_t kApiTokenPowerGlyph = 0xF011;
-const QColor kApiTokenActive(0xFF28A745);
-const QColor kApiTokenInactive(0xFF6C757D);
+const QColor kApiTokenActive = AppColor::success;
+const QColor kApiTokenInactive = AppColor::secondary;
 
 // The list kept once answered, so that coming back to the tab asks nothing.
 QCoro::Task<ListPage> apiTokenRows(ApiAdminRepository *repo,

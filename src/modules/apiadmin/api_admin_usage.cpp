@@ -37,12 +37,12 @@ inline constexpr char32_t bolt = 0xF0E7;
 inline constexpr char32_t errorOutline = 0xF06A;
 } // namespace ApiUsageGlyph
 
-const QColor kApiUsageBlue(0xFF007BFF);
-const QColor kApiUsageCyan(0xFF17A2B8);
-const QColor kApiUsageGreen(0xFF28A745);
-const QColor kApiUsageAmber(0xFFFFC107);
-const QColor kApiUsageRed(0xFFDC3545);
-const QColor kApiUsageGrey(0xFF6C757D);
+const QColor kApiUsageBlue = AppColor::primary;
+const QColor kApiUsageCyan = AppColor::info;
+const QColor kApiUsageGreen = AppColor::success;
+const QColor kApiUsageAmber = AppColor::warning;
+const QColor kApiUsageRed = AppColor::danger;
+const QColor kApiUsageGrey = AppColor::secondary;
 
 // A figure in its text form, 0 when missing.
 QString apiUsageFigure(const json::object &d, std::string_view key)

@@ -5,17 +5,15 @@
 #include "core/base/json_utils.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/form_header.h"
-#include "core/frames/list_parts.h"
 #include "modules/crm/activities/activity_form.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,23 +29,27 @@ CrmDetailPage::CrmDetailPage(const QString &title, CrmRepository &repo, ModuleCo
       }))
 {
     setFocusPolicy(Qt::ClickFocus);
-    _errorLabel = errorText({});
-    _errorLabel->setAlignment(Qt::AlignCenter);
     _scroll = new QScrollArea;
     _scroll->setObjectName(u"detailScroll"_s);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
 
-    _stack = new QStackedWidget;
-    _stack->addWidget(loadingSpinnerRow(24));
-    _stack->addWidget(_errorLabel);
-    _stack->addWidget(_scroll);
+    // Only the latest load's answer or failure shows.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(fetch(), [this](const json::object &answer) -> QWidget * {
+                _answer = answer;
+                render();
+                return _scroll;
+            });
+        },
+        {.body = _scroll});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new FormHeader(title, [this] { requestClose(); }));
-    column->addWidget(_stack, 1);
+    column->addWidget(_frame, 1);
 }
 
 void CrmDetailPage::requestClose()
@@ -62,15 +64,7 @@ void CrmDetailPage::start(QCoro::Task<> task)
 
 QCoro::Task<> CrmDetailPage::load()
 {
-    // Only the latest load's answer or failure shows.
-    QCoro::Task<bool> loaded = _loads.run(
-        fetch(), _life.watch(),
-        [this](json::object answer) {
-            _answer = std::move(answer);
-            render();
-        },
-        [this](const QString &message) { _showError(message); });
-    co_await std::move(loaded);
+    return _frame->load();
 }
 
 json::object CrmDetailPage::part(const char *key) const
@@ -146,12 +140,5 @@ void CrmDetailPage::showBody(QWidget *content)
         old->deleteLater();
     }
     _scroll->setWidget(padded);
-    _stack->setCurrentWidget(_scroll);
     _scroll->verticalScrollBar()->setValue(at);
-}
-
-void CrmDetailPage::_showError(const QString &message)
-{
-    _errorLabel->setText(message);
-    _stack->setCurrentWidget(_errorLabel);
 }

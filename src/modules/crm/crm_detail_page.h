@@ -1,8 +1,8 @@
 #pragma once
 
 // The frame of the CRM's pushed detail pages: the title bar with its back arrow, then a
-// progress indicator, the load failure in red or the scrolling body. Every request to close it
-// (back arrow, Escape, the mouse's back button through the page stack) closes it with the
+// progress indicator, the load failure with "Thử lại" or the scrolling body. Every request to close
+// it (back arrow, Escape, the mouse's back button through the page stack) closes it with the
 // changed flag. A subclass names its record's request and draws the answer:
 //
 //   class CompanyDetailPage : public CrmDetailPage {
@@ -11,7 +11,6 @@
 //   };   // its constructor ends with start(load())
 
 #include "core/base/async.h"
-#include "core/base/latest_load.h"
 #include "core/desktop/navigation.h"
 #include "tenant/module_context.h"
 
@@ -24,10 +23,9 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class CrmRepository;
-class QLabel;
 class QScrollArea;
-class QStackedWidget;
 
 class CrmDetailPage : public QWidget, public ClosablePage {
     Q_OBJECT
@@ -79,15 +77,11 @@ protected:
     PageLifetime _life;
 
 private:
-    void _showError(const QString &message);
-
     CrmRepository *_repo;
     const ModuleContext _ctx;
     std::optional<boost::json::object> _answer;
-    LatestLoad _loads;
     bool _changed = false;
     ActionRunner *_actions;
-    QStackedWidget *_stack = nullptr;
-    QLabel *_errorLabel = nullptr;
     QScrollArea *_scroll = nullptr;
+    AnswerFrame *_frame = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "core/frames/search_picker.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_button.h"
 #include "modules/crm/crm_repository.h"
 
@@ -51,14 +52,6 @@ struct PickerSetup {
     // Set: the create row is offered and runs this with the trimmed text.
     std::function<QCoro::Task<json::object>(QString)> create;
 };
-
-QLabel *pickerLabel(const QString &text, const QString &name, const QString &style)
-{
-    QLabel *label = wrappedLabel(text);
-    label->setObjectName(name);
-    label->setStyleSheet(style);
-    return label;
-}
 
 // The search dialog: one search on opening, then one 300 ms after the last keystroke.
 class RecordPicker : public SearchPicker {
@@ -101,11 +94,6 @@ protected:
         if (_setup.create && results() && !error())
             render(); // the create row follows the text at once
     }
-    QWidget *errorBody(const QString &message) override
-    {
-        return pickerLabel(message, {}, u"color: #DC3545;"_s);
-    }
-    QWidget *loadingBody() override { return loadingSpinnerRow(12); }
     void fillList(QVBoxLayout *column, const QList<json::object> &rows) override;
     // The create row waits for the company it creates.
     void savingChanged(bool saving) override
@@ -153,8 +141,9 @@ void RecordPicker::fillList(QVBoxLayout *column, const QList<json::object> &rows
         column->addWidget(entry);
     }
     if (rows.isEmpty())
-        column->addWidget(
-            pickerLabel(_setup.emptyText, u"pickerEmpty"_s, u"color: #6C757D; margin: 12px;"_s));
+        column->addWidget(plainTextLabel(
+            _setup.emptyText, {},
+            {.name = u"pickerEmpty"_s, .wrap = true, .style = u"color: #6C757D; margin: 12px;"_s}));
     if (_setup.create && !typed.isEmpty() && !exact) {
         const QString text = pickerText(u"tao_cong_ty_moi"_s, u"Tạo công ty mới \"{name}\""_s,
                                         {{u"name"_s, toJson(typed)}});

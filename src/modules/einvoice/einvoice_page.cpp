@@ -25,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kEinvoiceGreen(0xFF28A745);
-const QColor kEinvoiceAmber(0xFFFFC107);
-const QColor kEinvoiceRed(0xFFDC3545);
-const QColor kEinvoiceGrey(0xFF6C757D);
+const QColor kEinvoiceGreen = AppColor::success;
+const QColor kEinvoiceAmber = AppColor::warning;
+const QColor kEinvoiceRed = AppColor::danger;
+const QColor kEinvoiceGrey = AppColor::secondary;
 
 QString einvoiceFigure(const json::object &o, std::string_view key)
 {

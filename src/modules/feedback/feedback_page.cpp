@@ -42,13 +42,6 @@ QString feedbackText(const QString &key, const QString &fallback)
     return t(u"admin.app.feedback."_s + key, fallback);
 }
 
-QLabel *feedbackLabel(const QString &text, int size, QColor color = {}, bool bold = false)
-{
-    QLabel *label = pixelLabel(text, size, color, bold ? QFont::Bold : QFont::Normal);
-    label->setWordWrap(true);
-    return label;
-}
-
 // One report as the operator's answer shows it, with a single "Đóng".
 class FeedbackDetailDialog : public ScrimDialog {
 public:
@@ -59,7 +52,8 @@ public:
         auto *column = new QVBoxLayout(panel());
         column->setContentsMargins(20, 20, 20, 16);
         column->setSpacing(10);
-        auto *title = feedbackLabel(asStr(member(record, "subject")), 18, {}, true);
+        auto *title =
+            pixelLabel(asStr(member(record, "subject")), 18, {}, QFont::Bold, {.wrap = true});
         title->setObjectName(u"feedbackDetailTitle"_s);
         column->addWidget(title);
         auto *body = new QWidget;
@@ -72,13 +66,14 @@ public:
             new WebBadge(FeedbackPage::_statusLabel(status), FeedbackPage::_statusColor(status)));
         meta->addSpacing(8);
         auto *kinds =
-            feedbackLabel(FeedbackPage::_typeLabel(asStr(member(record, "type"))) + u" · "_s +
-                              FeedbackPage::_prioLabel(asStr(member(record, "priority"))),
-                          13, AppColor::secondary);
+            pixelLabel(FeedbackPage::_typeLabel(asStr(member(record, "type"))) + u" · "_s +
+                           FeedbackPage::_prioLabel(asStr(member(record, "priority"))),
+                       13, AppColor::secondary, QFont::Normal, {.wrap = true});
         kinds->setObjectName(u"feedbackDetailKinds"_s);
         meta->addWidget(kinds, 1);
         lines->addLayout(meta);
-        auto *message = feedbackLabel(asStr(member(record, "message")), 14);
+        auto *message =
+            pixelLabel(asStr(member(record, "message")), 14, {}, QFont::Normal, {.wrap = true});
         message->setObjectName(u"feedbackDetailMessage"_s);
         message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         lines->addWidget(message);
@@ -88,9 +83,9 @@ public:
             line->setObjectName(u"feedbackReplyDivider"_s);
             line->setFrameShape(QFrame::HLine);
             lines->addWidget(line);
-            lines->addWidget(feedbackLabel(feedbackText(u"reply_title"_s, u"Phản hồi từ PALORA:"_s),
-                                           14, {}, true));
-            auto *answer = feedbackLabel(reply, 14);
+            lines->addWidget(pixelLabel(feedbackText(u"reply_title"_s, u"Phản hồi từ PALORA:"_s),
+                                        14, {}, QFont::Bold, {.wrap = true}));
+            auto *answer = pixelLabel(reply, 14, {}, QFont::Normal, {.wrap = true});
             answer->setObjectName(u"feedbackReply"_s);
             answer->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                             Qt::TextSelectableByKeyboard);

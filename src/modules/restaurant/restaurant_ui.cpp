@@ -75,29 +75,6 @@ QLabel *restaurantErrorText(const QString &message)
     return error;
 }
 
-void RestaurantPageBody::attach(QBoxLayout *outer)
-{
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->addStretch(1);
-    outer->addWidget(pageScroll(inner), 1);
-}
-
-QVBoxLayout *RestaurantPageBody::renew(int spacing)
-{
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    _column->insertWidget(0, _content);
-    return column;
-}
-
 QCoro::Task<> afterRestaurantWrite(QWidget *page, std::weak_ptr<void> alive,
                                    QCoro::Task<SetupFormEnd> write, ActionRunner::Action reload,
                                    RestaurantActionOptions options)

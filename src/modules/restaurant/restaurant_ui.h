@@ -62,21 +62,6 @@ QLabel *restaurantCardText(const QString &text, const QColor &color, const QStri
 // A load's message in place of a page's content: red, centred, named "errorText".
 QLabel *restaurantErrorText(const QString &message);
 
-// The scrolling body of a page that builds its content afresh on every redraw.
-//
-//   _body.attach(outer);                              // in the constructor
-//   QVBoxLayout *column = _body.renew(16);            // in _render: the old content goes
-class RestaurantPageBody {
-public:
-    void attach(QBoxLayout *outer);
-    // An empty column in place of the content shown so far.
-    QVBoxLayout *renew(int spacing);
-
-private:
-    QVBoxLayout *_column = nullptr;
-    QWidget *_content = nullptr;
-};
-
 struct RestaurantActionOptions {
     // Close the page after success (the page's own reload is then skipped).
     bool pop = false;

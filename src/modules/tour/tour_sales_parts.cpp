@@ -70,13 +70,13 @@ json::object tourAnswerData(const json::object &answer)
     return nested.is_null() ? answer : asMap(nested);
 }
 
-void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
+void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, QWidget *body,
                           const QString &closeName, int width)
 {
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(table);
+    scroll->setWidget(body);
     auto *close =
         new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [dialog] { dialog->reject(); },
                       {.color = AppColor::secondary, .outlined = true});
@@ -87,7 +87,8 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
     auto *outer = new QVBoxLayout(dialog);
     if (head)
         outer->addLayout(head);
-    outer->addWidget(errorLine);
+    if (errorLine)
+        outer->addWidget(errorLine);
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     dialog->resize(width + 24, 420 + 64);

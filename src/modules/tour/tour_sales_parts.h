@@ -42,7 +42,8 @@ QCheckBox *tourInUseCheck(const QString &name, bool checked);
 // The answer's "data" object when it has one, else the answer itself.
 boost::json::object tourAnswerData(const boost::json::object &answer);
 
-// A list dialog's frame: `head` (or none), the error line, `table` scrolling in the space left,
-// and the close button `closeName` ("Đóng") at the end; `width` by 420 to begin with.
-void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
+// A list dialog's frame: `head` (or none), the error line (or none), `body` (the table, or the
+// frame that loads it) scrolling in the space left, and the close button `closeName` ("Đóng")
+// at the end; `width` by 420 to begin with.
+void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, QWidget *body,
                           const QString &closeName, int width = 640);

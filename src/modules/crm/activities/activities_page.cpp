@@ -11,6 +11,7 @@
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_table.h"
 #include "modules/crm/activities/activity_form.h"
@@ -48,13 +49,6 @@ char32_t activityTypeGlyph(const QString &type)
     return CrmGlyph::ellipsis;
 }
 
-QLabel *activityCellLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QWidget *activityTypeCell(const QString &type)
 {
     auto *cell = new QWidget;
@@ -66,7 +60,7 @@ QWidget *activityTypeCell(const QString &type)
     auto *icon = new QLabel;
     icon->setPixmap(faIcon(activityTypeGlyph(type), AppColor::secondary).pixmap(16, 16));
     row->addWidget(icon);
-    QLabel *label = activityCellLabel(activityTypeLabel(type));
+    QLabel *label = plainTextLabel(activityTypeLabel(type));
     label->setMinimumWidth(0);
     row->addWidget(label, 1);
     return cell;
@@ -78,7 +72,7 @@ QWidget *activitySubjectCell(const json::object &row)
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(2);
-    QLabel *subject = activityCellLabel(asStr(member(row, "subject")));
+    QLabel *subject = plainTextLabel(asStr(member(row, "subject")));
     subject->setWordWrap(true);
     subject->setFont(kitFont(14, QFont::Bold));
     column->addWidget(subject);

@@ -13,6 +13,7 @@
 #include "core/kit/choice_chip.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
@@ -47,13 +48,6 @@ QString leadNamed(const QString &key, const QString &fallback, const QString &na
     return leadPageText(key, fallback, params);
 }
 
-QLabel *leadPlainLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A line of the information card: the bold label in a 150 column, the value or "-".
 QWidget *leadKv(const QString &label, const QString &value)
 {
@@ -61,13 +55,13 @@ QWidget *leadKv(const QString &label, const QString &value)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 3, 0, 3);
     row->setSpacing(8);
-    QLabel *name = leadPlainLabel(label);
+    QLabel *name = plainTextLabel(label);
     name->setObjectName(u"leadKvLabel"_s);
     name->setFont(kitFont(14, QFont::Bold));
     name->setFixedWidth(150);
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(name);
-    QLabel *text = leadPlainLabel(value.isEmpty() ? u"-"_s : value);
+    QLabel *text = plainTextLabel(value.isEmpty() ? u"-"_s : value);
     text->setObjectName(u"leadKvValue"_s);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -444,19 +438,19 @@ QWidget *LeadDetailPage::_notesCard()
     }
     const QList<json::object> notes = leadMapList(member(answer(), "notes"));
     if (notes.isEmpty()) {
-        QLabel *none = leadPlainLabel(leadPageText(u"chua_co_ghi_chu"_s, u"Chưa có ghi chú."_s));
+        QLabel *none = plainTextLabel(leadPageText(u"chua_co_ghi_chu"_s, u"Chưa có ghi chú."_s));
         none->setObjectName(u"noNotes"_s);
         none->setStyleSheet(u"color: #6C757D;"_s);
         column->addWidget(none);
     }
     for (const json::object &note : notes) {
-        QLabel *meta = leadPlainLabel(asStr(member(note, "staff_name")) + u" · "_s +
+        QLabel *meta = plainTextLabel(asStr(member(note, "staff_name")) + u" · "_s +
                                       leadCut16(member(note, "created_at")));
         meta->setObjectName(u"noteMeta"_s);
         meta->setFont(kitFont(12));
         meta->setStyleSheet(u"color: #6C757D;"_s);
         column->addWidget(meta);
-        QLabel *text = leadPlainLabel(asStr(member(note, "note")));
+        QLabel *text = plainTextLabel(asStr(member(note, "note")));
         text->setObjectName(u"noteText"_s);
         text->setWordWrap(true);
         column->addWidget(text);
@@ -490,12 +484,12 @@ QWidget *LeadDetailPage::_filesCard()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     for (const json::object &file : leadMapList(member(answer(), "files"))) {
-        QLabel *line = leadPlainLabel(asStr(member(file, "file_name")) + u"  ("_s +
+        QLabel *line = plainTextLabel(asStr(member(file, "file_name")) + u"  ("_s +
                                       leadFileKb(member(file, "file_size")) + u" KB)"_s);
         line->setObjectName(u"fileLine"_s);
         column->addWidget(line);
     }
-    QLabel *hint = leadPlainLabel(
+    QLabel *hint = plainTextLabel(
         leadPageText(u"tep_tren_web"_s, u"Tải tệp lên hoặc xem nội dung tệp trên web."_s));
     hint->setFont(kitFont(12));
     hint->setStyleSheet(u"color: #6C757D;"_s);

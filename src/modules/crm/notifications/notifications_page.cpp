@@ -9,6 +9,7 @@
 #include "core/frames/list_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
@@ -342,13 +343,7 @@ void NotificationsPage::_renderChips()
 {
     // Old chips go later: this may run from a chip's own remove button.
     auto *singleRow = static_cast<QHBoxLayout *>(_singleChip->layout());
-    while (QLayoutItem *item = singleRow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(singleRow);
     if (_contact) {
         QWidget *chip = crmChip(CrmGlyph::addressBook, asStr(member(*_contact, "name")), [this] {
             _contact.reset();
@@ -362,13 +357,7 @@ void NotificationsPage::_renderChips()
     _singleChip->setVisible(_contact.has_value());
 
     QLayout *flow = _customChips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(flow);
     for (const auto &[id, name] : _chosen) {
         const qint64 contactId = id;
         QWidget *chip = crmChip(CrmGlyph::addressBook, name, [this, contactId] {

@@ -8,6 +8,7 @@
 #include "core/frames/confirm_dialog.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_card.h"
 #include "modules/crm/crm_repository.h"
@@ -34,22 +35,6 @@ QString projectDetailText(const QString &key, const QString &fallback, const TPa
     return t(u"admin.app.crm_projects."_s + key, fallback, params);
 }
 
-QLabel *projectDetailLabel(const QString &text, const QString &name, int px = 14,
-                           QFont::Weight weight = QFont::Normal, QColor color = {})
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(kitFont(px, weight));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
-
 // One task on the light ground with its column's edge at the left.
 QWidget *projectTaskBox(const json::object &task, const QColor &edge)
 {
@@ -61,13 +46,13 @@ QWidget *projectTaskBox(const json::object &task, const QColor &edge)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(10, 6, 8, 6);
     column->setSpacing(2);
-    column->addWidget(
-        projectDetailLabel(asStr(member(task, "name")), u"projectTaskName"_s, 14, QFont::DemiBold));
+    column->addWidget(kitLabel(asStr(member(task, "name")), 14, {}, QFont::DemiBold,
+                               {.name = u"projectTaskName"_s, .wrap = true}));
     QString assigned = asStr(member(task, "assigned_name"));
     if (assigned.isEmpty())
         assigned = projectDetailText(u"chua_giao"_s, u"Chưa giao"_s);
-    column->addWidget(projectDetailLabel(assigned, u"projectTaskAssigned"_s, 12, QFont::Normal,
-                                         kProjectDetailGrey));
+    column->addWidget(kitLabel(assigned, 12, kProjectDetailGrey, QFont::Normal,
+                               {.name = u"projectTaskAssigned"_s, .wrap = true}));
     return box;
 }
 
@@ -116,8 +101,8 @@ void ProjectDetailPage::render()
         column->addWidget(_invoicesCard(invoices));
     const QString notes = asStr(member(project, "notes"));
     if (!notes.isEmpty()) {
-        QLabel *text = projectDetailLabel(
-            projectDetailText(u"ghi_chu"_s, u"Ghi chú"_s) + u": "_s + notes, u"projectNotes"_s);
+        QLabel *text = kitLabel(projectDetailText(u"ghi_chu"_s, u"Ghi chú"_s) + u": "_s + notes, 14,
+                                {}, QFont::Normal, {.name = u"projectNotes"_s, .wrap = true});
         column->addWidget(new WebCard(text, {.accent = kProjectDetailBlue}));
     }
     showBody(content);
@@ -155,20 +140,20 @@ QWidget *ProjectDetailPage::_clientCard(const json::object &project)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(projectDetailLabel(asStr(member(project, "client_name")),
-                                         u"projectClientName"_s, 16, QFont::Bold));
+    column->addWidget(kitLabel(asStr(member(project, "client_name")), 16, {}, QFont::Bold,
+                               {.name = u"projectClientName"_s, .wrap = true}));
     const QString company = asStr(member(project, "company_name"));
     if (!company.isEmpty())
-        column->addWidget(projectDetailLabel(company, u"projectCompany"_s, 14, QFont::Normal,
-                                             kProjectDetailGrey));
+        column->addWidget(kitLabel(company, 14, kProjectDetailGrey, QFont::Normal,
+                                   {.name = u"projectCompany"_s, .wrap = true}));
     QString deadline = asStr(member(project, "deadline"));
     if (deadline.isEmpty())
         deadline = u"—"_s;
     const QString dates = projectDetailText(u"ngay_bat_dau"_s, u"Ngày bắt đầu"_s) + u": "_s +
                           asStr(member(project, "start_date")) + u"   "_s +
                           projectDetailText(u"han_chot"_s, u"Hạn chót"_s) + u": "_s + deadline;
-    column->addWidget(
-        projectDetailLabel(dates, u"projectDates"_s, 14, QFont::Normal, kProjectDetailGrey));
+    column->addWidget(kitLabel(dates, 14, kProjectDetailGrey, QFont::Normal,
+                               {.name = u"projectDates"_s, .wrap = true}));
 
     const qint64 progress = asInt(member(project, "progress")).value_or(0);
     auto *progressRow = new QHBoxLayout;
@@ -176,8 +161,8 @@ QWidget *ProjectDetailPage::_clientCard(const json::object &project)
     auto *bar = new CrmProgressBar(crmPercentShare(progress), {.height = 10, .radius = 5});
     bar->setObjectName(u"projectProgressBar"_s);
     progressRow->addWidget(bar, 1);
-    progressRow->addWidget(projectDetailLabel(QString::number(progress) + u'%',
-                                              u"projectProgressText"_s, 14, QFont::Bold));
+    progressRow->addWidget(kitLabel(QString::number(progress) + u'%', 14, {}, QFont::Bold,
+                                    {.name = u"projectProgressText"_s, .wrap = true}));
     column->addLayout(progressRow);
     return new WebCard(body, {.accent = kProjectDetailBlue});
 }
@@ -208,11 +193,12 @@ QWidget *ProjectDetailPage::_taskColumn(const QString &title, const char *key, c
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(projectDetailLabel(title, u"taskColumnTitle"_s, 14, QFont::Bold));
+    column->addWidget(
+        kitLabel(title, 14, {}, QFont::Bold, {.name = u"taskColumnTitle"_s, .wrap = true}));
     if (tasks.isEmpty())
         column->addWidget(
-            projectDetailLabel(projectDetailText(u"khong_co_cong_viec"_s, u"Không có công việc"_s),
-                               u"noTasksText"_s, 14, QFont::Normal, kProjectDetailGrey));
+            kitLabel(projectDetailText(u"khong_co_cong_viec"_s, u"Không có công việc"_s), 14,
+                     kProjectDetailGrey, QFont::Normal, {.name = u"noTasksText"_s, .wrap = true}));
     for (const json::object &task : tasks)
         column->addWidget(projectTaskBox(task, edge));
     return new WebCard(body, {.accent = kProjectDetailBlue});
@@ -227,11 +213,13 @@ QWidget *ProjectDetailPage::_expensesCard(const QList<json::object> &expenses)
     for (const json::object &e : expenses) {
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(projectDetailLabel(asStr(member(e, "name")), u"expenseName"_s), 1);
-        line->addWidget(
-            projectDetailLabel(crmRoundedText(asDouble(member(e, "amount"))), u"expenseAmount"_s));
-        line->addWidget(projectDetailLabel(asStr(member(e, "date")), u"expenseDate"_s, 12,
-                                           QFont::Normal, kProjectDetailGrey));
+        line->addWidget(kitLabel(asStr(member(e, "name")), 14, {}, QFont::Normal,
+                                 {.name = u"expenseName"_s, .wrap = true}),
+                        1);
+        line->addWidget(kitLabel(crmRoundedText(asDouble(member(e, "amount"))), 14, {},
+                                 QFont::Normal, {.name = u"expenseAmount"_s, .wrap = true}));
+        line->addWidget(kitLabel(asStr(member(e, "date")), 12, kProjectDetailGrey, QFont::Normal,
+                                 {.name = u"expenseDate"_s, .wrap = true}));
         column->addLayout(line);
     }
     auto *card = new WebCard(body, {.title = projectDetailText(u"chi_phi"_s, u"Chi phí"_s),
@@ -252,11 +240,11 @@ QWidget *ProjectDetailPage::_invoicesCard(const QList<json::object> &invoices)
             number = u'#' + QString::number(asInt(member(inv, "id")).value_or(0));
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(
-            projectDetailLabel(number, u"invoiceNumber"_s, 14, QFont::DemiBold, kProjectDetailBlue),
-            1);
-        line->addWidget(
-            projectDetailLabel(crmRoundedText(asDouble(member(inv, "total"))), u"invoiceTotal"_s));
+        line->addWidget(kitLabel(number, 14, kProjectDetailBlue, QFont::DemiBold,
+                                 {.name = u"invoiceNumber"_s, .wrap = true}),
+                        1);
+        line->addWidget(kitLabel(crmRoundedText(asDouble(member(inv, "total"))), 14, {},
+                                 QFont::Normal, {.name = u"invoiceTotal"_s, .wrap = true}));
         column->addLayout(line);
     }
     auto *card = new WebCard(body, {.title = projectDetailText(u"hoa_don"_s, u"Hóa đơn"_s),

@@ -8,6 +8,7 @@
 #include "core/kit/app_theme.h"
 #include "core/kit/choice_chip.h"
 #include "core/kit/flow_layout.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
 #include "core/kit/web_button.h"
 #include "modules/crm/reports/report_parts.h"
@@ -144,7 +145,7 @@ QWidget *CrmReportsPage::_yearPicker()
     line->setSpacing(6);
     const QString label = reportsText(u"nam"_s, u"Năm"_s);
     line->addWidget(
-        crmReportLabel(label + u": "_s, u"reportYearLabel"_s, 14, QFont::Normal, kReportGrey));
+        kitLabel(label + u": "_s, 14, kReportGrey, QFont::Normal, {.name = u"reportYearLabel"_s}));
     auto *years = new QComboBox;
     years->setObjectName(u"reportYear"_s);
     years->setAccessibleName(label);

@@ -2,6 +2,7 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/kit/elided_label.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_card.h"
 #include "core/kit/web_table.h"
 #include "modules/crm/records/crm_figures.h"
@@ -96,14 +97,14 @@ QWidget *crmReportExpensesTab(const json::object &data, QWidget *yearPicker)
     auto *lines = new QVBoxLayout(categories);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
-    lines->addWidget(crmReportLabel(moneyTabText(u"tong_chi_phi"_s, u"Tổng chi phí"_s) + u": "_s +
-                                        crmRoundedText(asDouble(member(data, "grand_total"))),
-                                    u"expensesGrandTotal"_s, 14, QFont::Bold));
+    lines->addWidget(kitLabel(moneyTabText(u"tong_chi_phi"_s, u"Tổng chi phí"_s) + u": "_s +
+                                  crmRoundedText(asDouble(member(data, "grand_total"))),
+                              14, {}, QFont::Bold, {.name = u"expensesGrandTotal"_s}));
     const QList<json::object> list = asList(member(data, "categories"));
     const double max = asDouble(member(data, "max_category"));
     if (list.isEmpty())
-        lines->addWidget(crmReportLabel(moneyTabText(u"khong_co_du_lieu"_s, u"Không có dữ liệu"_s),
-                                        u"noCategoriesText"_s, 14, QFont::Normal, kReportGrey));
+        lines->addWidget(kitLabel(moneyTabText(u"khong_co_du_lieu"_s, u"Không có dữ liệu"_s), 14,
+                                  kReportGrey, QFont::Normal, {.name = u"noCategoriesText"_s}));
     for (const json::object &c : list) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
@@ -116,8 +117,8 @@ QWidget *crmReportExpensesTab(const json::object &data, QWidget *yearPicker)
                                        {.height = 8, .radius = 4, .fill = kReportOrange});
         bar->setObjectName(u"expenseCategoryBar"_s);
         line->addWidget(bar, 1);
-        line->addWidget(
-            crmReportLabel(crmRoundedText(value), u"expenseCategoryTotal"_s, 14, QFont::DemiBold));
+        line->addWidget(kitLabel(crmRoundedText(value), 14, {}, QFont::DemiBold,
+                                 {.name = u"expenseCategoryTotal"_s}));
         lines->addLayout(line);
     }
     column->addWidget(new WebCard(categories, {.accent = kReportOrange}));

@@ -1,5 +1,6 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_card.h"
 #include "modules/crm/reports/report_parts.h"
 #include "modules/crm/reports/report_tabs.h"
@@ -47,9 +48,8 @@ QWidget *crmReportOverviewTab(const json::object &data)
     auto *chartColumn = new QVBoxLayout(chart);
     chartColumn->setContentsMargins(0, 0, 0, 0);
     chartColumn->setSpacing(12);
-    chartColumn->addWidget(
-        crmReportLabel(overviewText(u"tong_quan_thang"_s, u"Tổng quan theo tháng"_s),
-                       u"reportHeading"_s, 14, QFont::Bold));
+    chartColumn->addWidget(kitLabel(overviewText(u"tong_quan_thang"_s, u"Tổng quan theo tháng"_s),
+                                    14, {}, QFont::Bold, {.name = u"reportHeading"_s}));
     chartColumn->addWidget(new CrmReportBars(asList(member(data, "monthly")),
                                              asDouble(member(data, "max_monthly")), true));
     auto *legend = new QHBoxLayout;

@@ -89,14 +89,6 @@ void CrmReportBars::paintEvent(QPaintEvent *)
     }
 }
 
-QLabel *crmReportLabel(const QString &text, const QString &name, int px, QFont::Weight weight,
-                       QColor color)
-{
-    QLabel *label = kitLabel(text, px, color, weight);
-    label->setObjectName(name);
-    return label;
-}
-
 QWidget *crmReportLegend(const QColor &color, const QString &text)
 {
     auto *entry = new QWidget;
@@ -111,7 +103,8 @@ QWidget *crmReportLegend(const QColor &color, const QString &text)
     p.setColor(QPalette::Window, color);
     square->setPalette(p);
     line->addWidget(square);
-    line->addWidget(crmReportLabel(text, u"reportLegendText"_s, 11, QFont::Normal, kReportGrey));
+    line->addWidget(
+        kitLabel(text, 11, kReportGrey, QFont::Normal, {.name = u"reportLegendText"_s}));
     return entry;
 }
 
@@ -121,9 +114,9 @@ QWidget *crmReportMetric(const QString &label, const QColor &color, double value
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(crmReportLabel(label, u"metricLabel"_s, 12, QFont::Normal, kReportGrey));
+    column->addWidget(kitLabel(label, 12, kReportGrey, QFont::Normal, {.name = u"metricLabel"_s}));
     QLabel *figure =
-        crmReportLabel(crmRoundedText(value), u"metricValue"_s, 16, QFont::Bold, color);
+        kitLabel(crmRoundedText(value), 16, color, QFont::Bold, {.name = u"metricValue"_s});
     column->addWidget(figure);
     auto *card = new WebCard(body, {.accent = AppColor::border});
     card->setObjectName(u"reportMetric"_s);

@@ -55,8 +55,3 @@ QWidget *crmReportLegend(const QColor &color, const QString &text);
 
 // A card of `label` in grey over the value as a whole number, bold, in `color`.
 QWidget *crmReportMetric(const QString &label, const QColor &color, double value);
-
-// A plain-text label of server or figure text.
-class QLabel;
-QLabel *crmReportLabel(const QString &text, const QString &name, int px,
-                       QFont::Weight weight = QFont::Normal, QColor color = {});

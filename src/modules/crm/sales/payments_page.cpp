@@ -11,6 +11,7 @@
 #include "core/kit/date_picker.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
@@ -42,13 +43,6 @@ QString paymentsPageText(const QString &key, const QString &fallback)
 QString paymentsPageDash(const QString &text)
 {
     return text.isEmpty() ? u"-"_s : text;
-}
-
-QLabel *paymentsPageLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace
@@ -171,7 +165,7 @@ QWidget *PaymentsPage::summary()
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *total = paymentsPageLabel(
+    auto *total = plainTextLabel(
         answer() ? salesAmount(asDouble(member(answer()->raw, "total_received"))) : u"…"_s);
     total->setObjectName(u"totalReceived"_s);
     QFont big = total->font();
@@ -179,7 +173,7 @@ QWidget *PaymentsPage::summary()
     big.setPointSizeF(big.pointSizeF() * 1.6);
     total->setFont(big);
     texts->addWidget(total);
-    auto *caption = paymentsPageLabel(paymentsPageText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
+    auto *caption = plainTextLabel(paymentsPageText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
     QPalette grey = caption->palette();
     grey.setColor(QPalette::WindowText, AppColor::secondary);
     caption->setPalette(grey);
@@ -226,7 +220,7 @@ QWidget *PaymentsPage::_row(const QString &label, const QString &value, QWidget 
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    auto *name = paymentsPageLabel(label);
+    auto *name = plainTextLabel(label);
     name->setFixedWidth(140);
     QPalette grey = name->palette();
     grey.setColor(QPalette::WindowText, AppColor::secondary);
@@ -235,7 +229,7 @@ QWidget *PaymentsPage::_row(const QString &label, const QString &value, QWidget 
     if (trailing) {
         line->addWidget(trailing, 1);
     } else {
-        auto *text = paymentsPageLabel(value);
+        auto *text = plainTextLabel(value);
         text->setObjectName(u"paymentValue"_s);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -270,7 +264,7 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
                           QString::number(asInt(member(payment, "id")).value_or(0));
     dialog->setWindowTitle(title);
     auto *column = new QVBoxLayout(dialog);
-    auto *heading = paymentsPageLabel(title);
+    auto *heading = plainTextLabel(title);
     heading->setObjectName(u"paymentDialogTitle"_s);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -299,7 +293,7 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     auto *invoiceLine = new QVBoxLayout(invoiceCell);
     invoiceLine->setContentsMargins(0, 0, 0, 0);
     invoiceLine->setSpacing(2);
-    auto *number = paymentsPageLabel(u"#"_s + asStr(member(invoice, "number")));
+    auto *number = plainTextLabel(u"#"_s + asStr(member(invoice, "number")));
     number->setObjectName(u"paymentInvoiceNumber"_s);
     QFont numberFont = number->font();
     numberFont.setBold(true);

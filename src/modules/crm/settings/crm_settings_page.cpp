@@ -13,6 +13,7 @@
 #include "core/kit/app_theme.h"
 #include "core/kit/color_utils.h"
 #include "core/kit/elided_label.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
 #include "core/kit/page_header.h"
@@ -204,10 +205,7 @@ QWidget *CrmSettingsPage::_render()
     _terms->hide();
     _saveButton = nullptr;
     auto *cards = static_cast<QVBoxLayout *>(_cards->layout());
-    while (QLayoutItem *item = cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(cards, TakenWidgets::deleted);
     cards->addWidget(_defaultsCard());
     cards->addWidget(_statusesCard());
     cards->addWidget(_sourcesCard());

@@ -39,15 +39,6 @@ QString resultsText(const QString &key, const QString &fallback)
     return t(u"admin.app.surveys."_s + key, fallback);
 }
 
-QLabel *resultsLabel(const QString &text, const QString &name, int px,
-                     QFont::Weight weight = QFont::Normal, QColor color = {})
-{
-    QLabel *label = kitLabel(text, px, color, weight);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A free-text answer as shown: a text unchanged, any other value in its plain text form.
 QString resultsAnswerText(const json::value &v)
 {
@@ -71,9 +62,9 @@ QWidget *resultsCountRow(const json::object &entry, qint64 percent, double share
     answer->setObjectName(u"surveyCountAnswer"_s);
     line->addWidget(answer, 1);
     const qint64 count = asInt(member(entry, "count")).value_or(0);
-    line->addWidget(
-        resultsLabel(QString::number(count) + u" ("_s + QString::number(percent) + u"%)"_s,
-                     u"surveyCountFigure"_s, 12, QFont::Normal, kResultsGrey));
+    line->addWidget(kitLabel(QString::number(count) + u" ("_s + QString::number(percent) + u"%)"_s,
+                             12, kResultsGrey, QFont::Normal,
+                             {.name = u"surveyCountFigure"_s, .wrap = true}));
     column->addLayout(line);
     auto *bar = new CrmProgressBar(
         share, {.height = 6, .radius = 3, .track = QColor(0xE9, 0xEC, 0xEF), .fill = kResultsGrey});
@@ -203,8 +194,8 @@ void SurveyResultsPage::render()
     column->addLayout(tiles);
     if (responses == 0) {
         auto *none =
-            resultsLabel(resultsText(u"chua_co_phan_hoi"_s, u"Chưa có phản hồi nào được gửi."_s),
-                         u"noResponsesText"_s, 14, QFont::Normal, kResultsGrey);
+            kitLabel(resultsText(u"chua_co_phan_hoi"_s, u"Chưa có phản hồi nào được gửi."_s), 14,
+                     kResultsGrey, QFont::Normal, {.name = u"noResponsesText"_s, .wrap = true});
         column->addWidget(new WebCard(none, {.accent = kResultsGrey}));
     }
     const QList<json::object> results = leadMapList(member(answer(), "results"));
@@ -219,8 +210,10 @@ QWidget *SurveyResultsPage::_stat(const QString &label, const QString &value, co
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(resultsLabel(value, u"statValue"_s, 24, QFont::Bold, color));
-    column->addWidget(resultsLabel(label, u"statLabel"_s, 12, QFont::Normal, kResultsGrey));
+    column->addWidget(
+        kitLabel(value, 24, color, QFont::Bold, {.name = u"statValue"_s, .wrap = true}));
+    column->addWidget(
+        kitLabel(label, 12, kResultsGrey, QFont::Normal, {.name = u"statLabel"_s, .wrap = true}));
     auto *card = new WebCard(body, {.accent = color});
     card->setObjectName(u"surveyStat"_s);
     return card;
@@ -240,24 +233,24 @@ QWidget *SurveyResultsPage::_questionCard(int index, const json::object &entry)
     auto *number = new WebBadge(u"Q"_s + QString::number(index + 1), kResultsBlue);
     number->setObjectName(u"questionNumber"_s);
     header->addWidget(number, 0, Qt::AlignTop);
-    header->addWidget(
-        resultsLabel(asStr(member(question, "question_text")), u"questionText"_s, 14, QFont::Bold),
-        1);
+    header->addWidget(kitLabel(asStr(member(question, "question_text")), 14, {}, QFont::Bold,
+                               {.name = u"questionText"_s, .wrap = true}),
+                      1);
     if (readsAsOne(member(question, "is_required"))) {
         auto *required = new WebBadge(resultsText(u"bat_buoc"_s, u"Bắt buộc"_s), kResultsRed);
         required->setObjectName(u"questionRequired"_s);
         header->addWidget(required, 0, Qt::AlignTop);
     }
     column->addLayout(header);
-    column->addWidget(
-        resultsLabel(typeLabel(type), u"questionType"_s, 12, QFont::Normal, kResultsGrey));
+    column->addWidget(kitLabel(typeLabel(type), 12, kResultsGrey, QFont::Normal,
+                               {.name = u"questionType"_s, .wrap = true}));
 
     if (type == u"rating") {
         const double average = asDouble(member(entry, "avg_rating"));
         auto *rating = new QVBoxLayout;
         rating->setSpacing(6);
-        rating->addWidget(resultsLabel(realText(average) + u" / 5"_s, u"ratingAverage"_s, 24,
-                                       QFont::Bold, kResultsOrange),
+        rating->addWidget(kitLabel(realText(average) + u" / 5"_s, 24, kResultsOrange, QFont::Bold,
+                                   {.name = u"ratingAverage"_s, .wrap = true}),
                           0, Qt::AlignHCenter);
         rating->addWidget(new SurveyStars(filledStars(average)), 0, Qt::AlignHCenter);
         column->addLayout(rating);
@@ -281,8 +274,9 @@ QWidget *SurveyResultsPage::_questionCard(int index, const json::object &entry)
             texts << resultsAnswerText(a);
         column->addWidget(new SurveyAnswerList(std::move(texts)));
     } else if (counts.isEmpty() && type != u"rating") {
-        column->addWidget(resultsLabel(resultsText(u"chua_co_tra_loi"_s, u"Chưa có câu trả lời"_s),
-                                       u"noAnswersText"_s, 14, QFont::Normal, kResultsGrey));
+        column->addWidget(kitLabel(resultsText(u"chua_co_tra_loi"_s, u"Chưa có câu trả lời"_s), 14,
+                                   kResultsGrey, QFont::Normal,
+                                   {.name = u"noAnswersText"_s, .wrap = true}));
     }
     auto *card = new WebCard(body, {.accent = kResultsBlue});
     card->setObjectName(u"questionCard"_s);

@@ -11,6 +11,7 @@
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
@@ -51,13 +52,6 @@ QString tasksCountText(const QString &key, const QString &fallback, qint64 n)
 qint64 taskStatusOf(const json::object &task)
 {
     return asInt(member(task, "status")).value_or(1);
-}
-
-QLabel *taskCellLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QString taskDash(const QString &text)
@@ -281,7 +275,7 @@ QWidget *TasksPage::_nameCell(const json::object &task) const
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(2);
-    QLabel *name = taskCellLabel(asStr(member(task, "name")));
+    QLabel *name = plainTextLabel(asStr(member(task, "name")));
     name->setObjectName(u"taskNameText"_s);
     name->setWordWrap(true);
     QFont font = kitFont(14, QFont::Bold);
@@ -292,7 +286,7 @@ QWidget *TasksPage::_nameCell(const json::object &task) const
     const QString relName = asStr(member(task, "rel_name"));
     if (!relName.isEmpty()) {
         QLabel *rel =
-            taskCellLabel(relTypeLabel(asStr(member(task, "rel_type"))) + u": "_s + relName);
+            plainTextLabel(relTypeLabel(asStr(member(task, "rel_type"))) + u": "_s + relName);
         rel->setObjectName(u"taskRelText"_s);
         rel->setWordWrap(true);
         rel->setFont(kitFont(12));

@@ -27,7 +27,7 @@ QString bookingDetailText(const QString &key, const QString &fallback, const TPa
 
 namespace {
 
-constexpr QColor kGrey = argb(0xFF6C757D);
+constexpr QColor kGrey = AppColor::secondary;
 
 QLabel *plain(const QString &text, const QFont &font = kitFont(14), QColor color = {})
 {
@@ -156,9 +156,9 @@ QString BookingDetailCards::paymentMethod(const json::object &booking)
 
 PaymentLook BookingDetailCards::paymentLook(const QString &method)
 {
-    const QColor green = argb(0xFF28A745);
+    const QColor green = AppColor::success;
     static const QList<std::pair<QString, std::pair<QString, QColor>>> table{
-        {u"pay_at_hotel"_s, {u"Pay at Hotel"_s, argb(0xFFFFC107)}},
+        {u"pay_at_hotel"_s, {u"Pay at Hotel"_s, AppColor::warning}},
         {u"paid_online"_s, {u"Online Payment"_s, green}},
         {u"cash"_s, {u"Cash"_s, green}},
         {u"bank_transfer"_s, {u"Bank Transfer"_s, green}},
@@ -173,7 +173,7 @@ PaymentLook BookingDetailCards::paymentLook(const QString &method)
         }
     }
     if (method == u"pay_at_hotel"_s)
-        look.textColor = argb(0xFF212529);
+        look.textColor = AppColor::text;
     return look;
 }
 
@@ -231,7 +231,7 @@ QWidget *BookingDetailCards::_bookingInfoCard()
 
     return card(sideBySide(column(left), column(right)),
                 bookingDetailText(u"booking_information"_s, u"Booking Information"_s),
-                argb(0xFF007BFF), Glyph::circleInfo, u"bookingInfoCard"_s);
+                AppColor::primary, Glyph::circleInfo, u"bookingInfoCard"_s);
 }
 
 QWidget *BookingDetailCards::_financialCard()
@@ -264,7 +264,7 @@ QWidget *BookingDetailCards::_financialCard()
     if (!invoiceId.isEmpty()) {
         invoice = new WebButton(bookingDetailText(u"invoice"_s, u"Invoice #{invoiceId}"_s,
                                                   {{u"invoiceId"_s, toJson(invoiceId)}}),
-                                [] {}, {.color = argb(0xFF007BFF), .outlined = true});
+                                [] {}, {.color = AppColor::primary, .outlined = true});
         invoice->setObjectName(u"invoiceButton"_s);
     } else if (_manage) {
         invoice = _locked(new WebButton(
@@ -301,7 +301,7 @@ QWidget *BookingDetailCards::_financialCard()
     note(bookingDetailText(u"internal_notes"_s, u"Internal Notes"_s), "notes", u"internalNotes"_s);
 
     return card(body, bookingDetailText(u"financial_summary"_s, u"Financial Summary"_s),
-                argb(0xFFFFC107), Glyph::floppyDisk, u"financialCard"_s);
+                AppColor::warning, Glyph::floppyDisk, u"financialCard"_s);
 }
 
 QWidget *BookingDetailCards::_chargesCard()
@@ -377,7 +377,7 @@ QWidget *BookingDetailCards::_chargesCard()
         }
     }
     return card(body, bookingDetailText(u"phu_phi_phat_sinh"_s, u"Phụ phí phát sinh"_s),
-                argb(0xFF28A745), Glyph::plus, u"chargesCard"_s, actions);
+                AppColor::success, Glyph::plus, u"chargesCard"_s, actions);
 }
 
 QWidget *BookingDetailCards::_timelineCard()
@@ -413,7 +413,7 @@ QWidget *BookingDetailCards::_timelineCard()
             texts->setSpacing(2);
             auto *head = new QHBoxLayout;
             head->setSpacing(6);
-            head->addWidget(new WebBadge(asStr(member(*entry, "created_at")), argb(0xFF17A2B8)));
+            head->addWidget(new WebBadge(asStr(member(*entry, "created_at")), AppColor::info));
             head->addWidget(plain(type, kitFont(12), kGrey));
             head->addStretch(1);
             texts->addLayout(head);
@@ -458,5 +458,5 @@ QWidget *BookingDetailCards::_guestCard()
     if (!_str("guest_address").isEmpty())
         rows << _kv(u"Address"_s, _str("guest_address"), 120);
     return card(column(rows), bookingDetailText(u"guest_information"_s, u"Guest Information"_s),
-                argb(0xFF17A2B8), Glyph::user, u"guestCard"_s);
+                AppColor::info, Glyph::user, u"guestCard"_s);
 }

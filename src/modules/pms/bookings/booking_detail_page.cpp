@@ -236,8 +236,7 @@ QWidget *BookingDetailPage::_headerRow()
     chip->setObjectName(u"statusChip"_s);
     line->addWidget(chip);
     if (asStr(member(b, "booking_source")) == u"day_use"_s) {
-        auto *dayUse =
-            new WebBadge(bookingDetailText(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
+        auto *dayUse = new WebBadge(bookingDetailText(u"day_use"_s, u"Day Use"_s), AppColor::info);
         dayUse->setObjectName(u"dayUseBadge"_s);
         line->addWidget(dayUse);
     }
@@ -263,33 +262,34 @@ QWidget *BookingDetailPage::_headerRow()
     const bool ended = status == u"Cancelled"_s || status == u"No Show"_s;
     if (manage && open)
         add(u"checkInButton"_s, bookingDetailText(u"check_in"_s, u"Check-in"_s),
-            {.icon = Glyph::check, .color = argb(0xFF28A745)}, act(u"Operational"_s), true);
+            {.icon = Glyph::check, .color = AppColor::success}, act(u"Operational"_s), true);
     if (manage && status == u"Operational"_s)
         add(u"checkOutButton"_s, common(u"check_out"_s, u"Check-out"_s),
-            {.icon = Glyph::signOut, .color = argb(0xFF007BFF)}, act(u"Completed"_s), true);
+            {.icon = Glyph::signOut, .color = AppColor::primary}, act(u"Completed"_s), true);
     if (manage && open) {
         add(u"noShowButton"_s, common(u"no_show"_s, u"No Show"_s),
-            {.color = argb(0xFFFFC107), .outlined = true}, act(u"No Show"_s), true);
+            {.color = AppColor::warning, .outlined = true}, act(u"No Show"_s), true);
         add(u"cancelButton"_s, common(u"huy"_s, u"Hủy"_s),
-            {.icon = Glyph::xmark, .color = argb(0xFFDC3545), .outlined = true},
+            {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true},
             act(u"Cancelled"_s), true);
     }
     if (manage && ended)
         add(u"restoreButton"_s, common(u"khoi_phuc"_s, u"Khôi phục"_s),
-            {.icon = Glyph::rotate, .color = argb(0xFF28A745), .outlined = true},
+            {.icon = Glyph::rotate, .color = AppColor::success, .outlined = true},
             act(u"Confirmed"_s), true);
     if (manage)
         add(
             u"editButton"_s, bookingDetailText(u"edit"_s, u"Edit"_s),
-            {.icon = Glyph::pen, .color = argb(0xFFFFC107), .foreground = argb(0xFF212529)},
+            {.icon = Glyph::pen, .color = AppColor::warning, .foreground = AppColor::text},
             [this] { _start(_edit()); }, false);
     add(
         u"regCardButton"_s, bookingDetailText(u"phieu_dang_ky"_s, u"Phiếu đăng ký"_s),
-        {.icon = Glyph::print, .color = argb(0xFF6C757D), .outlined = true},
+        {.icon = Glyph::print, .color = AppColor::secondary, .outlined = true},
         [this] { _run([this] { return _regCard(); }); }, true);
     add(
         u"backButton"_s, bookingDetailText(u"back"_s, u"Back"_s),
-        {.icon = Glyph::arrowLeft, .color = argb(0xFF6C757D)}, [this] { requestClose(); }, false);
+        {.icon = Glyph::arrowLeft, .color = AppColor::secondary}, [this] { requestClose(); },
+        false);
     line->addWidget(actions);
     return row;
 }

@@ -842,7 +842,7 @@ void CalendarGrid::_paintBand(QPainter &p, const Row &row, bool unassigned) cons
 void CalendarGrid::_paintRoomLabel(QPainter &p, const Row &row) const
 {
     drawGlyph(p, _indicatorRect(row), row.clean ? 0xF058 : 0xF057,
-              QColor::fromRgba(row.clean ? 0xFF28A745 : 0xFFDC3545));
+              row.clean ? AppColor::success : AppColor::danger);
     const double left = 8 + 14 + 6;
     const QRectF area(left, row.top, kCalendarLabelWidth - 8 - left, row.height);
     p.setFont(_fonts.number);

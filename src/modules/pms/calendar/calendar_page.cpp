@@ -16,6 +16,7 @@
 #include "core/kit/date_picker.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
@@ -47,15 +48,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kPageGrey = AppColor::secondary;
-
-QLabel *plainLabel(const QString &text, const QString &style = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 QLabel *glyphLabel(char32_t glyph, int px, const QColor &color)
 {
@@ -94,7 +86,7 @@ QWidget *legendItem(QLabel *mark, const QString &text, int gapLeft)
     row->setContentsMargins(gapLeft, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(mark);
-    row->addWidget(plainLabel(text, u"font-size:13px"_s));
+    row->addWidget(plainTextLabel(text, {}, {.style = u"font-size:13px"_s}));
     return item;
 }
 
@@ -146,8 +138,9 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
                            " #A5D6A7; border-radius:6px; }"_s);
     auto *bannerRow = new QHBoxLayout(_banner);
     bannerRow->addWidget(glyphLabel(0xF200, 16, AppColor::success));
-    _bannerText = plainLabel({}, u"font-weight:bold"_s);
-    _bannerValue = plainLabel({}, u"font-size:18px;font-weight:bold;color:#28A745"_s);
+    _bannerText = plainTextLabel({}, {}, {.style = u"font-weight:bold"_s});
+    _bannerValue =
+        plainTextLabel({}, {}, {.style = u"font-size:18px;font-weight:bold;color:#28A745"_s});
     _bannerValue->setObjectName(u"calendarMonthly"_s);
     bannerRow->addWidget(_bannerText);
     bannerRow->addWidget(_bannerValue);
@@ -158,7 +151,7 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     col->addWidget(_buildNav());
     col->addSpacing(10);
 
-    _errorLabel = plainLabel({}, u"color:#DC3545"_s);
+    _errorLabel = plainTextLabel({}, {}, {.style = u"color:#DC3545"_s});
     _errorLabel->setObjectName(u"calendarError"_s);
     _errorLabel->setContentsMargins(24, 24, 24, 24);
     _errorLabel->setWordWrap(true);
@@ -360,8 +353,9 @@ QWidget *CalendarPage::_buildSourceLegend()
                        " #DEE2E6; border-radius:6px; }"_s);
     auto *flow = new FlowLayout(12, 4, box);
     flow->setContentsMargins(12, 8, 12, 8);
-    flow->addWidget(plainLabel(t(u"admin.app.calendar.nguon"_s, u"Nguồn:"_s),
-                               u"font-size:12px;font-weight:600;color:#6C757D;border:none"_s));
+    flow->addWidget(
+        plainTextLabel(t(u"admin.app.calendar.nguon"_s, u"Nguồn:"_s), {},
+                       {.style = u"font-size:12px;font-weight:600;color:#6C757D;border:none"_s}));
     static const QStringList names{
         u"Booking.com"_s,  u"Agoda"_s,          u"Airbnb"_s,      u"Expedia"_s,     u"Hotels.com"_s,
         u"Trip.com"_s,     u"Traveloka"_s,      u"Hostelworld"_s, u"Tripadvisor"_s, u"Vrbo"_s,
@@ -409,7 +403,7 @@ QWidget *CalendarPage::_buildNav()
     next->setObjectName(u"calendarNext"_s);
     next->setToolTip(t(u"admin.app.common.sau"_s, u"Sau"_s));
     next->setAccessibleName(next->toolTip());
-    _caption = plainLabel({}, u"font-size:15px;font-weight:bold"_s);
+    _caption = plainTextLabel({}, {}, {.style = u"font-size:15px;font-weight:bold"_s});
     _caption->setObjectName(u"calendarCaption"_s);
     const auto dateBox = [this](End end) {
         auto *box = new QPushButton;

@@ -2,6 +2,7 @@
 
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
@@ -73,7 +74,7 @@ CalendarTransferDialog::CalendarTransferDialog(const boost::json::object &bookin
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                                 {.color = QColor::fromRgba(0xFF6C757D), .outlined = true});
+                                 {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"transferCancel"_s);
     _ok = new WebButton(t(u"admin.app.calendar.chuyen"_s, u"Chuyển"_s), [this] {
         if (_selected)
@@ -151,13 +152,13 @@ void CalendarTransferDialog::_group(const QString &caption,
         WebBadge *badge;
         if (!selectable)
             badge = new WebBadge(t(u"admin.app.calendar.da_co_khach"_s, u"Đã có khách"_s),
-                                 QColor::fromRgba(0xFF6C757D));
+                                 AppColor::secondary);
         else if (same)
             badge = new WebBadge(t(u"admin.app.calendar.cung_loai"_s, u"Cùng loại"_s),
-                                 QColor::fromRgba(0xFF28A745));
+                                 AppColor::success);
         else
             badge = new WebBadge(t(u"admin.app.calendar.khac_loai"_s, u"Khác loại"_s),
-                                 QColor::fromRgba(0xFFFFC107), QColor::fromRgba(0xFF212529));
+                                 AppColor::warning, AppColor::text);
         row->addWidget(badge);
         if (selectable)
             line->onClick = [this, entry] {

@@ -9,6 +9,7 @@
 #include "core/frames/action_runner.h"
 #include "core/frames/scrim_dialog.h"
 #include "core/kit/choice_chip.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/ui_kit.h"
@@ -138,11 +139,7 @@ private:
     void _showChips()
     {
         QLayout *flow = _chips->layout();
-        while (QLayoutItem *item = flow->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        emptyLayout(flow);
         for (const json::object &p : std::as_const(_properties)) {
             const QString id = fieldText(p, "id");
             const QString title = fieldText(p, "title");

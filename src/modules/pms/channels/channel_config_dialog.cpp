@@ -5,6 +5,7 @@
 #include "core/base/async.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/base/latest_load.h"
 #include "core/desktop/notices.h"
 #include "core/desktop/url_open.h"
 #include "core/frames/action_runner.h"
@@ -13,6 +14,7 @@
 #include "core/frames/scrim_dialog.h"
 #include "core/frames/unsaved_input.h"
 #include "core/kit/choice_chip.h"
+#include "core/kit/error_card.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/ui_kit.h"
@@ -34,8 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kConfigContentWidth = 480;
-const QColor kConfigConnected = argb(0xFF28A745);
-const QColor kConfigDisconnected = argb(0xFF6C757D);
+const QColor kConfigConnected = AppColor::success;
+const QColor kConfigDisconnected = AppColor::secondary;
 
 // One settings field of a provider.
 struct Field {
@@ -249,24 +251,31 @@ private:
             button->setEnabled(false);
     }
 
+    // Only the latest load's answer or failure shows; a failure stands in place of the settings
+    // with "Thử lại".
     QCoro::Task<> _load()
     {
-        auto alive = _life.watch();
-        PmsRepository *repo = _repo;
-        bool kept = false;
-        try {
-            json::object config = co_await repo->channelConfig();
-            if (alive.expired())
-                co_return;
-            kept = _fill(config);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-        }
+        return _loads.load(_repo->channelConfig(), _life,
+                           [this](std::optional<json::object> config, const QString &error) {
+                               bool kept = false;
+                               if (config) {
+                                   _error.reset();
+                                   kept = _fill(*config);
+                               } else {
+                                   _error = error;
+                               }
+                               _render();
+                               if (!kept)
+                                   markUnchanged(); // the loaded settings are the starting point
+                           });
+    }
+
+    void _retry()
+    {
+        _error.reset();
         _render();
-        if (!kept)
-            markUnchanged(); // the loaded settings are the starting point
+        runDetached(
+            _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
     }
 
     // Fills what a person has not changed since the last load, or what the answer shows as
@@ -442,9 +451,7 @@ private:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
         if (_error) {
-            auto *message = wrappedLabel(*_error, AppColor::danger);
-            message->setObjectName(u"channelConfigError"_s);
-            column->addWidget(message);
+            column->addWidget(errorCard(*_error, [this] { _retry(); }));
         } else if (!_config) {
             QWidget *spinner = loadingSpinnerRow(0);
             spinner->setFixedHeight(80);
@@ -608,6 +615,7 @@ private:
 
     std::optional<json::object> _config;
     std::optional<QString> _error;
+    LatestLoad _loads;
     LoadedInput _loaded;
     bool _changed = false;
     bool _addressRefused = false;

@@ -6,11 +6,13 @@
 #include "core/base/async.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/base/latest_load.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/list_parts.h"
 #include "core/frames/scrim_dialog.h"
+#include "core/kit/error_card.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/ui_kit.h"
 #include "modules/pms/channels/channel_parts.h"
@@ -326,35 +328,45 @@ private:
             button->setEnabled(false);
     }
 
+    // Only the latest load's answer or failure shows; any failure, also an answer of another
+    // shape, stands in place of the rows with "Thử lại".
     QCoro::Task<> _load()
     {
-        auto alive = _life.watch();
-        PmsRepository *repo = _repo;
-        const QString provider = _provider;
-        const QString propertyId = _propertyId;
-        try {
-            const json::object answer = co_await repo->channelMapping(provider, propertyId);
-            if (alive.expired())
-                co_return;
-            const auto types = channelStrictObjects(member(answer, "room_types"));
-            const auto plans = channelStrictObjects(member(answer, "rate_plans"));
-            const auto rows = channelStrictObjects(member(answer, "rows"));
-            if (!types || !plans || !rows) {
-                _error = unreadableAnswerText();
-            } else {
-                _hotelRoomTypes = *types;
-                _hotelRatePlans = *plans;
-                for (const json::object &r : *rows)
-                    _addStoredRow(r);
-            }
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
+        return _loads.load(_repo->channelMapping(_provider, _propertyId), _life,
+                           [this](std::optional<json::object> answer, const QString &error) {
+                               _error.reset();
+                               if (answer)
+                                   _take(*answer);
+                               else
+                                   _error = error;
+                               _loading = false;
+                               _render();
+                               markUnchanged();
+                           });
+    }
+
+    void _take(const json::object &answer)
+    {
+        const auto types = channelStrictObjects(member(answer, "room_types"));
+        const auto plans = channelStrictObjects(member(answer, "rate_plans"));
+        const auto rows = channelStrictObjects(member(answer, "rows"));
+        if (!types || !plans || !rows) {
+            _error = unreadableAnswerText();
+            return;
         }
-        _loading = false;
+        _hotelRoomTypes = *types;
+        _hotelRatePlans = *plans;
+        for (const json::object &r : *rows)
+            _addStoredRow(r);
+    }
+
+    void _retry()
+    {
+        _loading = true;
+        _error.reset();
         _render();
-        markUnchanged();
+        runDetached(
+            _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
     }
 
     void _addStoredRow(const json::object &r)
@@ -526,9 +538,7 @@ private:
         if (_loading) {
             column->addWidget(loadingSpinnerRow(24));
         } else if (_error) {
-            QLabel *message = mappingText(*_error, AppColor::danger, false, 14);
-            message->setObjectName(u"mappingError"_s);
-            column->addWidget(message);
+            column->addWidget(errorCard(*_error, [this] { _retry(); }));
         } else {
             if (_hotelRoomTypes.isEmpty()) {
                 QLabel *none = mappingText(t(u"admin.app.channel_setup.chua_co_loai_phong"_s,
@@ -806,6 +816,7 @@ private:
     QList<json::object> _channelRatePlans;
     std::optional<QString> _error;
     bool _loading = true;
+    LatestLoad _loads;
     bool _changed = false;
     ActionRunner *_runner;
     // The room types whose delete went out without a readable answer, for the reload after it.

@@ -4,6 +4,7 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
@@ -175,13 +176,7 @@ void BookingEnginePage::_refreshFees()
 {
     if (!_feeLayout)
         return;
-    while (QLayoutItem *item = _feeLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(_feeLayout);
     for (int i = 0; i < _form.fees.size(); ++i)
         _feeLayout->addWidget(_feeRow(i));
 }

@@ -4,6 +4,7 @@
 #include "core/desktop/notices.h"
 #include "core/frames/saving_dialog.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
 #include "core/kit/remote_image.h"
@@ -179,11 +180,7 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
         if (!areaGuard)
             return;
         auto *areaLayout = static_cast<QVBoxLayout *>(areaGuard->layout());
-        while (QLayoutItem *item = areaLayout->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                photoDiscard(w);
-            delete item;
-        }
+        emptyLayout(areaLayout);
         if (working->isEmpty()) {
             auto *empty = roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
             empty->setObjectName(u"roomPhotosEmpty"_s);

@@ -9,6 +9,7 @@
 #include "core/frames/dialog_end.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/error_card.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
@@ -366,11 +367,7 @@ void BookingPhotosTab::_refreshGalleryActions()
     if (!_galleryActions)
         return;
     auto *row = static_cast<QHBoxLayout *>(_galleryActions->layout());
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            photoDiscard(w);
-        delete item;
-    }
+    emptyLayout(row);
     auto add = [row](WebButton *b, const QString &name, const QString &busyKey = {}) {
         b->setObjectName(name);
         b->setAccessibleName(b->label());

@@ -122,7 +122,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const qreal w = _chosen ? 2 : 1;
-        p.setPen(QPen(_chosen ? _color : argb(0xFFDEE2E6), w));
+        p.setPen(QPen(_chosen ? _color : AppColor::border, w));
         p.setBrush(_chosen ? _bg : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 6, 6);
         p.setPen(_color);

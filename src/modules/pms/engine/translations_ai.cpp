@@ -7,6 +7,7 @@
 #include "core/desktop/notices.h"
 #include "core/frames/confirm_dialog.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/web_button.h"
 #include "modules/pms/engine/translations_types.h"
 #include "modules/pms/pms_repository.h"
@@ -157,13 +158,7 @@ void TranslationsPage::_refreshProgress()
 {
     if (!_progressLayout)
         return;
-    while (QLayoutItem *item = _progressLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(_progressLayout);
     if (_aiRunning || !_aiLog.isEmpty())
         _progressLayout->addWidget(_progressBox());
 }

@@ -8,6 +8,7 @@
 #include "core/frames/dialog_wait.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_button.h"
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_repository.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,17 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char32_t kAddBusiness = 0xF055; // circle-plus
-
-QLabel *plainLabel(const QString &text, const QString &style = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 // The contact line under a company's name: its non-empty contact texts.
 QString contactLine(const json::object &company)
@@ -138,21 +127,6 @@ void AgencyPicker::_choose(json::object company)
     accept();
 }
 
-QWidget *AgencyPicker::errorBody(const QString &message)
-{
-    return plainLabel(message, u"color: #DC3545;"_s);
-}
-
-QWidget *AgencyPicker::loadingBody()
-{
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumHeight(6);
-    spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-    return spinner;
-}
-
 void AgencyPicker::fillList(QVBoxLayout *column, const QList<json::object> &companies)
 {
     const QString typed = field()->text().trimmed();
@@ -165,19 +139,23 @@ void AgencyPicker::fillList(QVBoxLayout *column, const QList<json::object> &comp
         auto *lines = new QVBoxLayout(entry);
         lines->setContentsMargins(8, 6, 8, 6);
         lines->setSpacing(2);
-        lines->addWidget(plainLabel(name, u"font-weight: bold;"_s));
+        lines->addWidget(plainTextLabel(
+            name, {}, {.wrap = true, .style = u"font-weight: bold;"_s, .mouseThrough = true}));
         const QString contacts = contactLine(company);
         if (!contacts.isEmpty())
-            lines->addWidget(plainLabel(contacts, u"color: #6C757D; font-size: 12px;"_s));
+            lines->addWidget(plainTextLabel(contacts, {},
+                                            {.wrap = true,
+                                             .style = u"color: #6C757D; font-size: 12px;"_s,
+                                             .mouseThrough = true}));
         connect(entry, &QPushButton::clicked, this, [this, company] { _choose(company); });
         entry->installEventFilter(this);
         column->addWidget(entry);
     }
     if (companies.isEmpty()) {
-        QLabel *note =
-            plainLabel(groupText(u"khong_co_cong_ty_khop"_s,
-                                 u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s),
-                       u"color: #6C757D; padding: 8px;"_s);
+        QLabel *note = plainTextLabel(
+            groupText(u"khong_co_cong_ty_khop"_s,
+                      u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s),
+            {}, {.wrap = true, .style = u"color: #6C757D; padding: 8px;"_s, .mouseThrough = true});
         note->setObjectName(u"agencyEmpty"_s);
         column->addWidget(note);
     }

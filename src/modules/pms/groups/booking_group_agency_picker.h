@@ -29,8 +29,6 @@ protected:
     void savingChanged(bool saving) override;
     QCoro::Task<QList<boost::json::object>> search(QString text) override;
     void typed() override { render(); } // the add entry follows the text at once
-    QWidget *errorBody(const QString &message) override;
-    QWidget *loadingBody() override;
     void fillList(QVBoxLayout *column, const QList<boost::json::object> &companies) override;
 
 private:

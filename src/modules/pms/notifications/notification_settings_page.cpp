@@ -9,6 +9,7 @@
 #include "core/frames/answer_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
@@ -239,15 +240,7 @@ QWidget *NotificationSettingsPage::_render()
     _time->hide();
     _saveButton = nullptr;
     auto *cards = static_cast<QVBoxLayout *>(_cards->layout());
-    while (QLayoutItem *item = cards->takeAt(0)) {
-        if (QLayout *row = item->layout())
-            while (QLayoutItem *part = row->takeAt(0)) {
-                delete part->widget();
-                delete part;
-            }
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(cards, TakenWidgets::deleted);
     cards->addWidget(_recipientsCard());
     cards->addWidget(_languageCard());
     cards->addWidget(_eventsCard());

@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char32_t kFormSlidersGlyph = 0xF1DE;
-const QColor kFormAmber = argb(0xFFFFC107);
+const QColor kFormAmber = AppColor::warning;
 
 // A number for a text input: a whole value without decimals, any other as a real number.
 QString trimNumber(double v)

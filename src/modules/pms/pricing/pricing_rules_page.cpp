@@ -11,6 +11,7 @@
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/form_page.h"
 #include "core/frames/list_parts.h"
+#include "core/kit/error_card.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/page_header.h"
@@ -229,19 +230,10 @@ void PricingRulesPage::_render()
     column->setSpacing(16);
     // A failed load keeps the page's controls under its message, so the log filters can be
     // changed and tried again; before any answer there is "Thử lại".
-    if (_error) {
-        QLabel *error = errorText(*_error);
-        error->setObjectName(u"pricingError"_s);
-        column->addWidget(error);
-        if (!_data) {
-            auto *retry = new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s),
-                                        [this] { _start(_load(true)); },
-                                        {.color = AppColor::danger, .outlined = true});
-            retry->setObjectName(u"retryButton"_s);
-            retry->setEnabled(!_loads.running());
-            column->addWidget(retry, 0, Qt::AlignLeft);
-        }
-    }
+    if (_error)
+        column->addWidget(errorCard(
+            *_error,
+            _data || _loads.running() ? std::function<void()>() : [this] { _start(_load(true)); }));
     if (!_data) {
         if (!_error)
             column->addWidget(loadingSpinnerRow(48));

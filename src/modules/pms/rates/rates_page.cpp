@@ -12,9 +12,11 @@
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/unsaved_input.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/error_card.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
@@ -38,18 +40,9 @@ constexpr int kRangeDayLimit = 500;
 const QColor kRatesGrey = AppColor::secondary;
 const QColor kRatesTeal = argb(0xFF20C997);
 
-QLabel *ratesLabel(const QString &text, const QString &style = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
-
 QLabel *controlLabel(const QString &text)
 {
-    return ratesLabel(text, u"font-weight:bold;color:#6C757D"_s);
+    return plainTextLabel(text, {}, {.style = u"font-weight:bold;color:#6C757D"_s});
 }
 
 // A small rounded toggle of the controls panel, in the look of its state.
@@ -152,15 +145,8 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     outer->addWidget(pageScroll(content));
 
     col->addWidget(new PageHeader(t(u"admin.app.rates.quan_ly_gia"_s, u"Quản lý giá"_s)));
-    _errorLabel = errorText({});
-    _errorLabel->setObjectName(u"ratesError"_s);
-    col->addWidget(_errorLabel);
-    _retryButton =
-        new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s), [this] { _start(_load()); },
-                      {.color = AppColor::danger, .outlined = true});
-    _retryButton->setObjectName(u"retryButton"_s);
-    _retryButton->hide();
-    col->addWidget(_retryButton, 0, Qt::AlignLeft);
+    _errorCard = new ErrorCardSlot;
+    col->addWidget(_errorCard);
     _spinner = loadingSpinnerRow(48);
     col->addWidget(_spinner);
 
@@ -175,8 +161,8 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->setSpacing(0);
     _grid = new RatesGrid;
     areaColumn->addWidget(_grid);
-    _empty = ratesLabel(t(u"admin.app.rates.khong_co_du_lieu"_s, u"Không có dữ liệu"_s),
-                        u"color:#6C757D"_s);
+    _empty = plainTextLabel(t(u"admin.app.rates.khong_co_du_lieu"_s, u"Không có dữ liệu"_s), {},
+                            {.style = u"color:#6C757D"_s});
     _empty->setObjectName(u"ratesEmpty"_s);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setContentsMargins(30, 30, 30, 30);
@@ -184,10 +170,10 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addSpacing(12);
     auto *hintRow = new QHBoxLayout;
     hintRow->setSpacing(6);
-    auto *info = ratesLabel(faGlyph(Glyph::circleInfo), u"color:#6C757D"_s);
+    auto *info = plainTextLabel(faGlyph(Glyph::circleInfo), {}, {.style = u"color:#6C757D"_s});
     info->setFont(faFont(13));
     hintRow->addWidget(info, 0, Qt::AlignTop);
-    _hintLabel = ratesLabel({}, u"color:#6C757D;font-size:12.5px"_s);
+    _hintLabel = plainTextLabel({}, {}, {.style = u"color:#6C757D;font-size:12.5px"_s});
     _hintLabel->setObjectName(u"ratesHint"_s);
     _hintLabel->setWordWrap(true);
     hintRow->addWidget(_hintLabel, 1);
@@ -202,7 +188,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addLayout(hintRow);
     _cardColumn->addWidget(area);
 
-    _loadingMark = ratesLabel(faGlyph(0xF110), u"color:#007BFF"_s);
+    _loadingMark = plainTextLabel(faGlyph(0xF110), {}, {.style = u"color:#007BFF"_s});
     _loadingMark->setObjectName(u"ratesLoadingMark"_s);
     _loadingMark->setFont(faFont(18));
     _loadingMark->setFixedSize(18, 18);
@@ -609,11 +595,10 @@ QString RatesPage::_hint() const
 
 void RatesPage::_redraw()
 {
-    _errorLabel->setVisible(_error.has_value());
-    _errorLabel->setText(_error.value_or(QString()));
     // A failed load keeps the grid's controls, so another month or filter can be tried; before
     // any answer there is "Thử lại".
-    _retryButton->setVisible(_error && !_data && !_loading);
+    _errorCard->setMessage(
+        _error, _data || _loading ? std::function<void()>() : [this] { _start(_load()); });
     _spinner->setVisible(!_error && !_data);
     _card->setVisible(_data.has_value());
     if (!_data)
@@ -863,12 +848,13 @@ QWidget *RatesPage::_buildBulkBar()
     holderColumn->addWidget(bar);
     auto *flow = new FlowLayout(8, 6, bar);
     flow->setContentsMargins(10, 8, 10, 8);
-    auto *pencil = ratesLabel(faGlyph(Glyph::pen), u"color:#F9A825;border:none"_s);
+    auto *pencil =
+        plainTextLabel(faGlyph(Glyph::pen), {}, {.style = u"color:#F9A825;border:none"_s});
     pencil->setFont(faFont(14));
     flow->addWidget(pencil);
-    flow->addWidget(ratesLabel(t(u"admin.app.rates.ap_dung"_s, u"Áp dụng: {itemName} ="_s,
-                                 {{u"itemName"_s, toJson(rates::itemLabel(_showItem))}}),
-                               u"font-weight:bold;border:none"_s));
+    flow->addWidget(plainTextLabel(t(u"admin.app.rates.ap_dung"_s, u"Áp dụng: {itemName} ="_s,
+                                     {{u"itemName"_s, toJson(rates::itemLabel(_showItem))}}),
+                                   {}, {.style = u"font-weight:bold;border:none"_s}));
 
     for (QWidget *w : _bulkValueControls()) {
         flow->addWidget(w);
@@ -922,9 +908,9 @@ QWidget *RatesPage::_buildBulkBar()
         _actions->hold(push);
         flow->addWidget(push);
     } else {
-        auto *none = ratesLabel(
+        auto *none = plainTextLabel(
             t(u"admin.app.rates.chua_ket_noi_kenh_phan_phoi"_s, u"Chưa kết nối kênh phân phối"_s),
-            u"color:#6C757D;border:none"_s);
+            {}, {.style = u"color:#6C757D;border:none"_s});
         none->setObjectName(u"ratesNoChannel"_s);
         none->setToolTip(t(
             u"admin.app.rates.kenh_phan_phoi_chua_duoc_cau_hinh"_s,

@@ -25,6 +25,7 @@
 #include <utility>
 
 class ActionRunner;
+class ErrorCardSlot;
 class PmsRepository;
 class QLabel;
 class QLineEdit;
@@ -146,9 +147,7 @@ private:
     int _plansShown = -1;
     int _dataStamp = 0;
 
-    QLabel *_errorLabel;
-
-    WebButton *_retryButton = nullptr;
+    ErrorCardSlot *_errorCard;
     QWidget *_spinner;
     QWidget *_card;
     QVBoxLayout *_cardColumn;

@@ -12,6 +12,7 @@
 #include "core/frames/form_guards.h"
 #include "core/frames/save_dialog.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
@@ -186,13 +187,7 @@ private:
         QString focused;
         if (QWidget *focus = QApplication::focusWidget(); focus && _typeList->isAncestorOf(focus))
             focused = focus->objectName();
-        while (QLayoutItem *item = _typeColumn->takeAt(0)) {
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        emptyLayout(_typeColumn);
         for (const RatesData::RoomType &type : std::as_const(_roomTypes)) {
             const qint64 id = type.id;
             const bool ticked = _types.contains(id);

@@ -15,6 +15,7 @@
 #include "core/kit/app_theme.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
 #include "core/kit/web_badge.h"
 #include "core/kit/web_button.h"
@@ -156,14 +157,6 @@ bool typeActive(const json::object &type)
     return asFlag(member(type, "status"), true);
 }
 
-QLabel *roomTypesLabel(const QString &text, const QString &style)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
-}
-
 } // namespace
 
 RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo,
@@ -242,9 +235,9 @@ QWidget *RoomTypesPage::_typeCards()
     _cleaningBadges.clear();
     _cardsLayout = nullptr;
     if (_types->isEmpty()) {
-        auto *text = roomTypesLabel(
-            roomTypesCommon(u"chua_co_loai_phong_nao"_s, u"Chưa có loại phòng nào."_s),
-            u"color: #6C757D;"_s);
+        auto *text = plainTextLabel(
+            roomTypesCommon(u"chua_co_loai_phong_nao"_s, u"Chưa có loại phòng nào."_s), {},
+            {.style = u"color: #6C757D;"_s});
         text->setObjectName(u"noRoomTypes"_s);
         return new WebCard(text);
     }
@@ -313,20 +306,21 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
         flow->addWidget(new WebBadge(code, argb(0xFFE9ECEF), AppColor::text));
     const QString bedType = fieldText(type, "bed_type");
     if (!bedType.isEmpty())
-        flow->addWidget(roomTypesLabel(bedType, u"color: #6C757D;"_s));
+        flow->addWidget(plainTextLabel(bedType, {}, {.style = u"color: #6C757D;"_s}));
     const qint64 occupancy = asInt(member(type, "max_occupancy")).value_or(0);
-    flow->addWidget(roomTypesLabel(roomTypesText(u"toi_da"_s, u"Tối đa: {max_occupancy}"_s,
+    flow->addWidget(plainTextLabel(roomTypesText(u"toi_da"_s, u"Tối đa: {max_occupancy}"_s,
                                                  {{u"max_occupancy"_s, json::value(occupancy)}}),
-                                   u"color: #6C757D;"_s));
+                                   {}, {.style = u"color: #6C757D;"_s}));
     auto *price = new QWidget;
     auto *priceRow = new QHBoxLayout(price);
     priceRow->setContentsMargins({});
     priceRow->setSpacing(0);
-    auto *amount = roomTypesLabel(formatCurrency(member(type, "base_price"), _currency),
-                                  u"color: #28A745; font-weight: bold;"_s);
+    auto *amount = plainTextLabel(formatCurrency(member(type, "base_price"), _currency), {},
+                                  {.style = u"color: #28A745; font-weight: bold;"_s});
     amount->setObjectName(u"typePrice"_s);
     priceRow->addWidget(amount);
-    priceRow->addWidget(roomTypesLabel(roomTypesText(u"dem"_s, u" /đêm"_s), u"color: #6C757D;"_s));
+    priceRow->addWidget(
+        plainTextLabel(roomTypesText(u"dem"_s, u" /đêm"_s), {}, {.style = u"color: #6C757D;"_s}));
     flow->addWidget(price);
     const bool active = typeActive(type);
     auto *status = new WebBadge(active ? roomTypesCommon(u"hoat_dong"_s, u"Hoạt động"_s)
@@ -387,7 +381,7 @@ QWidget *RoomTypesPage::_roomsBody(const json::object &type, qint64 id)
     column->setContentsMargins({});
     column->setSpacing(8);
     auto *heading = new QHBoxLayout;
-    auto *title = roomTypesLabel(roomTypesText(u"phong_thuc_te"_s, u"Phòng thực tế"_s), {});
+    auto *title = plainTextLabel(roomTypesText(u"phong_thuc_te"_s, u"Phòng thực tế"_s));
     title->setFont(kitFont(15, QFont::DemiBold));
     heading->addWidget(title);
     heading->addStretch(1);

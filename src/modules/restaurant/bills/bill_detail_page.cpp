@@ -5,10 +5,9 @@
 #include "core/base/json_utils.h"
 #include "core/desktop/navigation.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/form_header.h"
-#include "core/kit/error_card.h"
 #include "core/kit/kit_label.h"
-#include "core/kit/loading_spinner.h"
 #include "core/kit/page_header.h"
 #include "core/kit/ui_kit.h"
 #include "modules/restaurant/bills/bill_dialogs.h"
@@ -78,9 +77,21 @@ BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidge
         new FormHeader(detailText(u"detail_title"_s, u"Hóa đơn"_s), [this] { closePage(this); });
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     outer->addWidget(bar);
-    _body.attach(outer);
-    _render();
-    _load();
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(16, 16, 16, 16);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->billDetail(_billId), [this](const json::object &detail) {
+                _detail = detail;
+                return _content();
+            });
+        },
+        {.spacing = 16});
+    column->addWidget(_frame);
+    column->addStretch(1);
+    outer->addWidget(pageScroll(inner), 1);
+    _frame->reload();
 }
 
 BillDetailPage::~BillDetailPage()
@@ -88,21 +99,9 @@ BillDetailPage::~BillDetailPage()
     _life.end();
 }
 
-void BillDetailPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
 QCoro::Task<> BillDetailPage::_loadTask()
 {
-    return _loads.load(_repo->billDetail(_billId), _life,
-                       [this](std::optional<json::object> detail, const QString &error) {
-                           // A failed load keeps the bill held, unshown while the message stands.
-                           _error = error;
-                           if (detail)
-                               _detail = std::move(detail);
-                           _render();
-                       });
+    return _frame->load();
 }
 
 bool BillDetailPage::isBusy() const
@@ -110,28 +109,20 @@ bool BillDetailPage::isBusy() const
     return _actions->busy();
 }
 
-void BillDetailPage::_render()
+QWidget *BillDetailPage::_content()
 {
-    QVBoxLayout *column = _body.renew(16);
     QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
-    if (!_error.isEmpty()) {
-        column->addWidget(errorCard(_error, [this] {
-            _error.clear();
-            _render();
-            _load();
-        }));
-    } else if (!_detail) {
-        column->addWidget(centredLoadingBar());
-    } else {
-        column->addWidget(_billCard());
-        column->addWidget(_paymentsCard());
-    }
-    if (_detail) {
-        const QString number = asStr(member(member(*_detail, "bill"), "bill_number"));
-        if (!number.isEmpty())
-            title += u' ' + number;
-    }
+    const QString number = asStr(member(member(*_detail, "bill"), "bill_number"));
+    if (!number.isEmpty())
+        title += u' ' + number;
     _title->setText(title);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(_billCard());
+    column->addWidget(_paymentsCard());
+    return content;
 }
 
 QWidget *BillDetailPage::_guard(QWidget *button)

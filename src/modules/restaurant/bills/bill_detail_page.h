@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class QLabel;
 class RestaurantRepository;
 
@@ -28,9 +29,9 @@ public:
     bool isBusy() const;
 
 private:
-    void _load();
     QCoro::Task<> _loadTask();
-    void _render();
+    // The bill's cards, and its number in the title.
+    QWidget *_content();
     QWidget *_billCard();
     QWidget *_paymentsCard();
     QWidget *_sumRow(const QString &label, const boost::json::value &value, bool bold);
@@ -47,11 +48,9 @@ private:
     RestaurantRepository *_repo;
     qint64 _billId;
     std::optional<boost::json::object> _detail;
-    QString _error;
     // One write at a time; after one that may have been done, "Thu tiền" and the others stay
     // held until the bill has loaded again.
     ActionRunner *_actions;
-    LatestLoad _loads;
     QLabel *_title;
-    RestaurantPageBody _body;
+    AnswerFrame *_frame;
 };

@@ -6,6 +6,7 @@
 #include "core/base/json_utils.h"
 #include "core/frames/list_frame.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_card.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -101,13 +102,7 @@ QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEd
 
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(slot);
     if (widget)
         slot->addWidget(widget);
 }

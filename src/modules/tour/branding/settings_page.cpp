@@ -32,13 +32,6 @@ QString brandingText(const QString &key, const QString &fallback)
     return t(u"admin.app.tour_settings."_s + key, fallback);
 }
 
-QLabel *brandingLabel(const QString &text, qreal px, const QColor &color, bool semiBold = false)
-{
-    QLabel *label = kitLabel(text, px, color, semiBold ? QFont::DemiBold : QFont::Normal);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A picture at its shown size, or the grey broken-image mark when there is none; framed when
 // asked. Painted, so a redraw of the page costs no decoding.
 class BrandingPicture : public QWidget {
@@ -286,12 +279,12 @@ void TourSettingsPage::_render()
     auto *inner = new QVBoxLayout(body);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(16);
-    inner->addWidget(brandingLabel(
+    inner->addWidget(kitLabel(
         brandingText(u"branding_hint"_s,
                      u"Logo và favicon riêng cho trang danh sách/chi tiết Tour công khai — nếu để "
                      u"trống, hệ thống dùng logo chung của tài khoản (nếu có) và tên thương hiệu "
                      u"dạng chữ."_s),
-        12, AppColor::secondary));
+        12, AppColor::secondary, QFont::Normal, {.wrap = true}));
     auto *blocks = new QHBoxLayout;
     blocks->setSpacing(24);
     blocks->addWidget(_imageBlock(Kind::Logo), 1, Qt::AlignTop);
@@ -327,9 +320,9 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(brandingLabel(logo ? brandingText(u"logo"_s, u"Logo"_s)
-                                         : brandingText(u"favicon"_s, u"Favicon"_s),
-                                    14, {}, true));
+    column->addWidget(kitLabel(logo ? brandingText(u"logo"_s, u"Logo"_s)
+                                    : brandingText(u"favicon"_s, u"Favicon"_s),
+                               14, {}, QFont::DemiBold, {.wrap = true}));
     const QSize box = logo ? QSize(kBrandingLogoMaxWidth, kBrandingLogoHeight)
                            : QSize(kBrandingFaviconSide, kBrandingFaviconSide);
     if (!slot.stored.isEmpty()) {
@@ -371,10 +364,10 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
         _writes->hold(pick);
         column->addWidget(pick, 0, Qt::AlignLeft);
     }
-    column->addWidget(brandingLabel(
+    column->addWidget(kitLabel(
         logo ? brandingText(u"logo_hint"_s, u"Nên dùng ảnh nền trong suốt, cao khoảng 60-100px."_s)
              : brandingText(u"favicon_hint"_s,
                             u"Ảnh vuông, khuyến nghị 32x32px hoặc 64x64px (.ico/.png/.svg)."_s),
-        12, AppColor::secondary));
+        12, AppColor::secondary, QFont::Normal, {.wrap = true}));
     return block;
 }

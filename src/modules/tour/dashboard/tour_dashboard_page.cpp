@@ -25,14 +25,6 @@ QString tourDashText(const QString &key, const QString &fallback)
     return t(u"admin.app.tour_dashboard."_s + key, fallback);
 }
 
-QLabel *tourDashLabel(const QString &text, const QString &name, const QColor &color = {},
-                      qreal px = 14, bool bold = false)
-{
-    QLabel *label = kitLabel(text, px, color, bold ? QFont::DemiBold : QFont::Normal);
-    label->setObjectName(name);
-    return label;
-}
-
 QString tourDashCount(const boost::json::value &v)
 {
     return QString::number(asInt(v).value_or(0));
@@ -106,21 +98,21 @@ QWidget *TourDashboardPage::_recentBookings(const json::object &map)
     const QList<json::object> bookings = asList(member(map, "recent_bookings"));
     if (bookings.isEmpty())
         column->addWidget(
-            tourDashLabel(tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s),
-                          u"recentBookingsEmpty"_s, AppColor::secondary));
+            kitLabel(tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s), 14,
+                     AppColor::secondary, QFont::Normal, {.name = u"recentBookingsEmpty"_s}));
     for (const json::object &b : bookings) {
         auto *entry = new QWidget;
         entry->setObjectName(u"recentBooking"_s);
         auto *lines = new QVBoxLayout(entry);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        lines->addWidget(tourDashLabel(asStr(member(b, "booking_code")) + u" — "_s +
-                                           asStr(member(b, "client_name")),
-                                       u"recentBookingTitle"_s, {}, 14, true));
-        lines->addWidget(tourDashLabel(asStr(member(b, "status_label")) + u"  •  "_s +
-                                           formatMoney(member(b, "total_amount")) + u' ' +
-                                           asStr(member(b, "currency")),
-                                       u"recentBookingLine"_s, AppColor::secondary, 13));
+        lines->addWidget(
+            kitLabel(asStr(member(b, "booking_code")) + u" — "_s + asStr(member(b, "client_name")),
+                     14, {}, QFont::DemiBold, {.name = u"recentBookingTitle"_s}));
+        lines->addWidget(kitLabel(
+            asStr(member(b, "status_label")) + u"  •  "_s + formatMoney(member(b, "total_amount")) +
+                u' ' + asStr(member(b, "currency")),
+            13, AppColor::secondary, QFont::Normal, {.name = u"recentBookingLine"_s}));
         column->addWidget(entry);
     }
     auto *card =

@@ -2,27 +2,13 @@
 
 #include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_card.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel *tourStatLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 QWidget *tourStatCard(const QString &label, const QString &value, const QColor &color,
                       char32_t icon)
@@ -39,11 +25,11 @@ QWidget *tourStatCard(const QString &label, const QString &value, const QColor &
     row->addWidget(glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *shown = tourStatLabel(value, 22, color, true);
+    QLabel *shown = kitLabel(value, 22, color, true);
     shown->setObjectName(u"tourStatValue"_s);
     shown->setAccessibleName(label + u": "_s + value);
     texts->addWidget(shown);
-    texts->addWidget(tourStatLabel(label, 12, AppColor::secondary, false));
+    texts->addWidget(kitLabel(label, 12, AppColor::secondary, false));
     row->addLayout(texts, 1);
     auto *card = new WebCard(body, {.accent = color});
     card->setObjectName(u"tourStatCard"_s);

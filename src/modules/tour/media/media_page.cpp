@@ -5,6 +5,7 @@
 #include "core/base/json_utils.h"
 #include "core/frames/action_runner.h"
 #include "core/frames/list_frame.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/server_image.h"
 #include "core/kit/ui_kit.h"
 #include "modules/tour/media/media_grid.h"
@@ -22,18 +23,6 @@ namespace {
 QString mediaText(const QString &key, const QString &fallback, const TParams &params = {})
 {
     return t(u"admin.app.tour_media."_s + key, fallback, params);
-}
-
-QLabel *mediaLabel(const QString &text, const QColor &color, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace
@@ -104,8 +93,8 @@ QWidget *MediaPage::_gridOf(const QList<json::object> &items)
 {
     if (items.isEmpty()) {
         _grid = nullptr;
-        return mediaLabel(mediaText(u"trong"_s, u"Chưa có ảnh nào."_s), AppColor::secondary,
-                          u"mediaEmpty"_s);
+        return plainTextLabel(mediaText(u"trong"_s, u"Chưa có ảnh nào."_s), AppColor::secondary,
+                              {.name = u"mediaEmpty"_s, .wrap = true});
     }
     _grid = new MediaGrid(*_images);
     _grid->setDeletable(_canManage());
@@ -181,8 +170,9 @@ void MediaPage::_render()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (!_notice.isEmpty()) {
-        auto *card = new WebCard(mediaLabel(_notice, AppColor::success, u"mediaNotice"_s),
-                                 {.accent = AppColor::success});
+        auto *card = new WebCard(
+            plainTextLabel(_notice, AppColor::success, {.name = u"mediaNotice"_s, .wrap = true}),
+            {.accent = AppColor::success});
         card->setObjectName(u"mediaNoticeCard"_s);
         column->addWidget(card);
     }

@@ -7,10 +7,10 @@
 #include "core/desktop/navigation.h"
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/form_header.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
-#include "core/kit/loading_spinner.h"
 #include "core/kit/number_field.h"
 #include "core/kit/web_button.h"
 #include "modules/tour/operations/operation_assign_tab.h"
@@ -76,19 +76,6 @@ private:
     QLineEdit *_email = nullptr;
 };
 
-QLabel *detailCentred(const QString &text, const QColor &color, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
-
 } // namespace
 
 OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationId,
@@ -139,11 +126,24 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
     _tabs->setAccessibleName(detailText(u"title"_s, u"Vận hành"_s));
     connect(_tabs, &QTabBar::currentChanged, this, [this] { _rebuild(); });
     column->addWidget(_tabs);
-    _body = new QVBoxLayout;
-    column->addLayout(_body, 1);
-
-    _rebuild();
-    runDetached(_load(false), {}, &_life);
+    auto *tabBody = new QWidget;
+    _body = new QVBoxLayout(tabBody);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->setSpacing(0);
+    // The first load: its failure stands in place of the tabs' content, with "Thử lại".
+    _frame = new AnswerFrame(
+        [this, tabBody] {
+            return answerShown(_repo->operation(_id),
+                               [this, tabBody](const json::object &answer) -> QWidget * {
+                                   _sheet.fill(planData(answer));
+                                   _showTitle();
+                                   _showTab();
+                                   return tabBody;
+                               });
+        },
+        {.body = tabBody});
+    column->addWidget(_frame, 1);
+    _frame->reload();
 }
 
 OperationDetailPage::~OperationDetailPage()
@@ -160,7 +160,9 @@ QString OperationDetailPage::voucherName(const QString &serverName)
     return name;
 }
 
-QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
+// A reload after an assignment keeps the tabs and what was typed on the info tab; its failure is
+// a notice.
+QCoro::Task<> OperationDetailPage::_reload()
 {
     auto alive = _life.watch();
     try {
@@ -168,8 +170,7 @@ QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
         if (alive.expired())
             co_return;
         const json::object data = planData(answer);
-        if (keepEdits && _sheet.edited) {
-            // A reload after an assignment keeps what was typed on the info tab.
+        if (_sheet.edited) {
             OperationSheet kept = _sheet;
             _sheet.fill(data);
             _sheet.texts = kept.texts;
@@ -179,32 +180,32 @@ QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
         } else {
             _sheet.fill(data);
         }
-        _loadError.reset();
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        if (keepEdits) {
-            // A reload after a write that fails keeps the tabs and what is typed on them.
+        if (!alive.expired())
             _fail(e.message());
-            co_return;
-        }
-        _loadError = e.message();
+        co_return;
     }
-    _loading = false;
+    _showTitle();
+    _rebuild();
+}
+
+void OperationDetailPage::_showTitle()
+{
     _title->setText(detailText(u"title"_s, u"Vận hành"_s) + u" — "_s +
                     asStr(member(_sheet.departure(), "tour_name")));
-    _rebuild();
 }
 
 void OperationDetailPage::_rebuild()
 {
+    // Before the operation has loaded, or while its failure stands, no tab is drawn.
+    if (_frame->content())
+        _showTab();
+}
+
+void OperationDetailPage::_showTab()
+{
     dropTourWidgets({&_content});
-    if (_loading)
-        _content = centredLoadingBar();
-    else if (_loadError)
-        _content = detailCentred(*_loadError, AppColor::danger, u"operationError"_s);
-    else
-        _content = _tabContent(_tabs->currentIndex());
+    _content = _tabContent(_tabs->currentIndex());
     _body->addWidget(_content, 1);
 }
 
@@ -216,7 +217,7 @@ QWidget *OperationDetailPage::_tabContent(int tab)
     case 2:
         return new CostingTab(*_repo, _id);
     case 3:
-        return new AssignTab(*_repo, _sheet.answer, [this] { return _load(true); });
+        return new AssignTab(*_repo, _sheet.answer, [this] { return _reload(); });
     default:
         break;
     }
@@ -266,7 +267,7 @@ QCoro::Task<> OperationDetailPage::_showServerState()
 {
     // What was typed went out with the save: the tabs show what the server holds now.
     _sheet.edited = false;
-    co_await _load(true);
+    co_await _reload();
 }
 
 QCoro::Task<> OperationDetailPage::_downloadVoucher()

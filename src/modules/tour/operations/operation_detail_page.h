@@ -3,8 +3,8 @@
 // The working sheet of one departure's operation, pushed over the operations list: guide,
 // vehicle, lodging, meals and service lines; the manifest with check-in; costs against revenue;
 // the assigned guides, drivers and vehicles; and the voucher, saved to Downloads or mailed.
-// A failed load shows its message in place of the tabs; a failed write shows a notice and
-// keeps the tabs and everything typed.
+// A failed load shows its message with "Thử lại" in place of the tabs; a failed write shows a
+// notice and keeps the tabs and everything typed.
 
 #include "core/base/async.h"
 #include "core/base/file_save.h"
@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class QLabel;
 class QTabBar;
 class QVBoxLayout;
@@ -33,8 +34,11 @@ public:
     static QString voucherName(const QString &serverName);
 
 private:
-    QCoro::Task<> _load(bool keepEdits);
+    QCoro::Task<> _reload();
+    void _showTitle();
+    // The current tab drawn again, once the operation has loaded.
     void _rebuild();
+    void _showTab();
     QWidget *_tabContent(int tab);
     QCoro::Task<> _save();
     // After a save that may have been done: the operation as the server holds it.
@@ -48,8 +52,6 @@ private:
     qint64 _id;
     SaveBytesFunction _saveBytes;
     OperationSheet _sheet;
-    bool _loading = true;
-    std::optional<QString> _loadError;
     // The save and the voucher's download and send: one at a time.
     ActionRunner *_actions;
 
@@ -57,6 +59,7 @@ private:
     WebButton *_pdf = nullptr;
     WebButton *_send = nullptr;
     QTabBar *_tabs = nullptr;
+    AnswerFrame *_frame = nullptr;
     QVBoxLayout *_body = nullptr;
     QWidget *_content = nullptr;
 };

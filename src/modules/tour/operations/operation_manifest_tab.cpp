@@ -6,6 +6,7 @@
 #include "core/base/json_utils.h"
 #include "core/frames/action_runner.h"
 #include "core/frames/list_frame.h"
+#include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
 #include "core/kit/web_card.h"
@@ -25,24 +26,6 @@ namespace {
 QString manifestText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.tour_operations."_s + key, fallback);
-}
-
-QLabel *manifestLabel(const QString &text, const QColor &color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
 }
 
 // Checked in when `checked_in_at` is there as a text that is not empty.
@@ -125,12 +108,12 @@ void ManifestTab::_render()
     column->setContentsMargins(0, 0, 0, 0);
     const QList<json::object> bookings = asList(member(_manifest, "bookings"));
     if (_error) {
-        QLabel *error = manifestLabel(*_error, AppColor::danger);
+        QLabel *error = wrappedLabel(*_error, AppColor::danger);
         error->setObjectName(u"manifestError"_s);
         error->setAlignment(Qt::AlignCenter);
         column->addWidget(error);
     } else if (bookings.isEmpty()) {
-        QLabel *empty = manifestLabel(
+        QLabel *empty = wrappedLabel(
             manifestText(u"manifest_trong"_s, u"Chưa có khách đã xác nhận cho khởi hành này."_s),
             AppColor::secondary);
         empty->setObjectName(u"manifestEmpty"_s);
@@ -142,9 +125,9 @@ void ManifestTab::_render()
             column->addWidget(_bookingCard(i, bookings.at(i)));
             total = clampedAdd(total, tourGuests(bookings.at(i)));
         }
-        QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
-                                           QString::number(total),
-                                       {}, true);
+        QLabel *footer = wrappedLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
+                                          QString::number(total),
+                                      {}, true);
         footer->setObjectName(u"manifestTotal"_s);
         footer->setAlignment(Qt::AlignRight);
         column->addWidget(footer);
@@ -158,25 +141,25 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(manifestLabel(asStr(member(booking, "client_phone")) + u"  "_s +
-                                        asStr(member(booking, "client_email")),
-                                    AppColor::secondary));
+    column->addWidget(wrappedLabel(asStr(member(booking, "client_phone")) + u"  "_s +
+                                       asStr(member(booking, "client_email")),
+                                   AppColor::secondary));
     const QString pickup = asStr(member(booking, "pickup_name"));
     if (!pickup.isEmpty())
         column->addWidget(
-            manifestLabel(manifestText(u"diem_don"_s, u"Điểm đón"_s) + u": "_s + pickup));
+            wrappedLabel(manifestText(u"diem_don"_s, u"Điểm đón"_s) + u": "_s + pickup));
     const QString requests = asStr(member(booking, "special_requests"));
     if (!requests.isEmpty())
         column->addWidget(
-            manifestLabel(manifestText(u"yeu_cau"_s, u"Yêu cầu"_s) + u": "_s + requests));
+            wrappedLabel(manifestText(u"yeu_cau"_s, u"Yêu cầu"_s) + u": "_s + requests));
     column->addSpacing(8);
     const QList<json::object> passengers = passengersOf(_manifest, booking);
     for (int p = 0; p < passengers.size(); ++p) {
         const json::object &passenger = passengers.at(p);
         auto *row = new QHBoxLayout;
-        row->addWidget(manifestLabel(asStr(member(passenger, "full_name"))), 3);
-        row->addWidget(manifestLabel(asStr(member(passenger, "type"))), 1);
-        row->addWidget(manifestLabel(asStr(member(passenger, "passport_number"))), 1);
+        row->addWidget(wrappedLabel(asStr(member(passenger, "full_name"))), 3);
+        row->addWidget(wrappedLabel(asStr(member(passenger, "type"))), 1);
+        row->addWidget(wrappedLabel(asStr(member(passenger, "passport_number"))), 1);
         auto *button = new QPushButton;
         button->setObjectName(u"checkinButton"_s);
         button->setProperty("passengerId", rowId(passenger).value_or(0));

@@ -1,8 +1,8 @@
 #include "modules/tour/reconciliation/statement_dialog.h"
 
-#include "core/base/api_client.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/frames/owned_dialog.h"
 #include "core/frames/saving_dialog.h"
@@ -12,8 +12,6 @@
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_sales_parts.h"
 
-#include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,19 +84,21 @@ StatementDialog::StatementDialog(TourRepository &repo, qint64 statementId, QWidg
     _table = new WebTable(cols, {},
                           {.emptyText = statementText(u"trong_dong"_s, u"Không có dòng nào."_s)});
     _table->setObjectName(u"statementLines"_s);
-    _error = tourMessageLine(u"statementError"_s);
-    auto *head = new QVBoxLayout;
-    _loadingRow = loadingSpinnerRow(8);
-    head->addWidget(_loadingRow);
-    layOutTourListDialog(this, head, _error, _table, u"statementClose"_s, kStatementWidth);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->reconciliationView(_id),
+                               [this](const json::object &answer) -> QWidget * {
+                                   _apply(answer);
+                                   return _table;
+                               });
+        },
+        {.spinnerView = [] { return loadingSpinnerRow(8); }, .body = _table});
+    layOutTourListDialog(this, nullptr, nullptr, _frame, u"statementClose"_s, kStatementWidth);
     resize(kStatementWidth + 24, kStatementHeight + 64);
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
-StatementDialog::~StatementDialog()
-{
-    _life.end();
-}
+StatementDialog::~StatementDialog() = default;
 
 QString StatementDialog::_badgeLabel(const QString &status)
 {
@@ -124,30 +124,6 @@ void StatementDialog::_apply(const json::object &answer)
         if (missing > 0)
             resize(width() + missing, height());
     });
-}
-
-void StatementDialog::_showError(const QString &message)
-{
-    setTourMessage(_error, message);
-    if (auto *scroll = findChild<QScrollArea *>())
-        scroll->setVisible(message.isEmpty());
-}
-
-QCoro::Task<> StatementDialog::_load()
-{
-    auto alive = _life.watch();
-    try {
-        const json::object answer = co_await _repo->reconciliationView(_id);
-        if (alive.expired())
-            co_return;
-        _loadingRow->hide();
-        _apply(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _loadingRow->hide();
-        _showError(e.message());
-    }
 }
 
 QCoro::Task<> showStatementDialog(QWidget *context, TourRepository &repo, qint64 statementId)

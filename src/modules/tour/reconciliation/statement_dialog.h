@@ -3,7 +3,6 @@
 // The lines of one imported OTA statement, each with the booking the server matched and the
 // result of the match. It loads once when it opens.
 
-#include "core/base/async.h"
 #include "core/frames/saving_dialog.h"
 
 #include <QList>
@@ -11,12 +10,12 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
+class AnswerFrame;
 class TourRepository;
 class WebTable;
 
-// The dialog "statementDialog" with the table "statementLines", the red line "statementError"
-// and the button "statementClose".
+// The dialog "statementDialog" with the table "statementLines" (or the load's failure with
+// "Thử lại") and the button "statementClose".
 class StatementDialog : public SavingDialog {
     Q_OBJECT
 public:
@@ -31,16 +30,11 @@ public:
     WebTable *table() const { return _table; }
 
 private:
-    QCoro::Task<> _load();
-    void _showError(const QString &message);
-
-    PageLifetime _life;
     TourRepository *_repo;
     qint64 _id;
     std::optional<boost::json::object> _statement;
-    QLabel *_error = nullptr;
     WebTable *_table = nullptr;
-    QWidget *_loadingRow = nullptr; // shown until the lines come
+    AnswerFrame *_frame = nullptr;
 };
 
 // Opens the statement dialog over `context` and waits until it is closed.

@@ -6,6 +6,7 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/frames/action_runner.h"
+#include "core/frames/answer_frame.h"
 #include "core/frames/list_frame.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
@@ -35,21 +36,6 @@ namespace {
 QString detailName(const json::object &answer, std::string_view part)
 {
     return asStr(member(asMap(member(answer, part)), "name"));
-}
-
-QLabel *detailLabel(const QString &text, const QColor &color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
 }
 
 QFrame *detailDivider()
@@ -84,8 +70,13 @@ BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 booki
     head->addLayout(_titleRow);
     head->addStretch(1);
 
-    _body = new QVBoxLayout;
-    _body->setContentsMargins(0, 0, 0, 0);
+    _frame = new AnswerFrame([this] {
+        return answerShown(_repo->bookingDetail(_id), [this](const json::object &answer) {
+            _answer = answer;
+            _showTitle();
+            return _scrolledContent();
+        });
+    });
 
     QPushButton *close =
         dialogTextButton(commonText(u"dong"_s, u"Đóng"_s), u"bookingDetailClose"_s);
@@ -96,11 +87,11 @@ BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 booki
 
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(head);
-    outer->addLayout(_body, 1);
+    outer->addWidget(_frame, 1);
     outer->addLayout(buttons);
     resize(600, 640);
-    _render();
-    runDetached(_load(), {}, &_life);
+    _showTitle();
+    _frame->reload();
 }
 
 BookingDetailDialog::~BookingDetailDialog()
@@ -111,23 +102,6 @@ BookingDetailDialog::~BookingDetailDialog()
 bool BookingDetailDialog::busy() const
 {
     return _actions->busy();
-}
-
-QCoro::Task<> BookingDetailDialog::_load()
-{
-    auto alive = _life.watch();
-    try {
-        json::object answer = co_await _repo->bookingDetail(_id);
-        if (alive.expired())
-            co_return;
-        _answer = std::move(answer);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
 }
 
 void BookingDetailDialog::_start(Action action)
@@ -149,7 +123,7 @@ QCoro::Task<> BookingDetailDialog::_run(Action action)
 QCoro::Task<> BookingDetailDialog::_reloadAfterChange()
 {
     _changed = true;
-    co_await _load();
+    co_await _frame->load();
 }
 
 QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameField, Action action)
@@ -178,6 +152,12 @@ QWidget *BookingDetailDialog::_changeControl(QWidget *control)
 
 void BookingDetailDialog::_render()
 {
+    _showTitle();
+    _frame->redraw();
+}
+
+void BookingDetailDialog::_showTitle()
+{
     const json::object b = _answer ? asMap(member(*_answer, "booking")) : json::object();
     const QString number = asStr(member(b, "booking_no"));
     _title->setText(number);
@@ -193,27 +173,17 @@ void BookingDetailDialog::_render()
         _badge->setObjectName(u"bookingDetailBadge"_s);
         _titleRow->addWidget(_badge);
     }
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    if (_error) {
-        QLabel *error = redText(*_error);
-        error->setObjectName(u"bookingDetailError"_s);
-        error->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        _shown = error;
-    } else if (!_answer) {
-        _shown = loadingSpinnerRow(24);
-    } else {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(_content());
-        scroll->setMinimumWidth(560);
-        _shown = scroll;
-    }
-    _body->addWidget(_shown);
+}
+
+QWidget *BookingDetailDialog::_scrolledContent()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(_content());
+    scroll->setMinimumWidth(560);
+    return scroll;
 }
 
 QWidget *BookingDetailDialog::_row(const QString &label, const QString &value)
@@ -221,10 +191,10 @@ QWidget *BookingDetailDialog::_row(const QString &label, const QString &value)
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    QLabel *name = detailLabel(label, AppColor::secondary);
+    QLabel *name = wrappedLabel(label, AppColor::secondary);
     name->setFixedWidth(140);
     line->addWidget(name, 0, Qt::AlignTop);
-    line->addWidget(detailLabel(value.isEmpty() ? u"—"_s : value), 1);
+    line->addWidget(wrappedLabel(value.isEmpty() ? u"—"_s : value), 1);
     return row;
 }
 
@@ -278,7 +248,7 @@ QWidget *BookingDetailDialog::_content()
     column->addSpacing(8);
     const json::value &invoice = member(b, "crm_invoice_id");
     if (!invoice.is_null() && asInt(invoice).value_or(0) != 0) {
-        QLabel *done = detailLabel(bookingsText(u"da_co_hoa_don"_s, u"Đã có hoá đơn CRM."_s));
+        QLabel *done = wrappedLabel(bookingsText(u"da_co_hoa_don"_s, u"Đã có hoá đơn CRM."_s));
         done->setObjectName(u"bookingInvoiceDone"_s);
         column->addWidget(done);
     } else if (_canEdit) {
@@ -298,7 +268,7 @@ void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
 {
     column->addWidget(detailDivider());
     auto *head = new QHBoxLayout;
-    head->addWidget(detailLabel(part.title, {}, true));
+    head->addWidget(wrappedLabel(part.title, {}, true));
     head->addStretch(1);
     if (_canEdit) {
         auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), part.addName);
@@ -313,12 +283,12 @@ void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
         auto *line = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(detailLabel(l.name));
+        texts->addWidget(wrappedLabel(l.name));
         if (!l.under.isEmpty())
-            texts->addWidget(detailLabel(l.under, AppColor::secondary));
+            texts->addWidget(wrappedLabel(l.under, AppColor::secondary));
         line->addLayout(texts, 1);
         if (!l.right.isEmpty())
-            line->addWidget(detailLabel(l.right));
+            line->addWidget(wrappedLabel(l.right));
         if (_canEdit && l.id) {
             const qint64 id = *l.id;
             const auto onDelete = part.onDelete;

@@ -7,7 +7,7 @@
 //
 // Named "bookingDetail": the buttons "bookingAddItem", "bookingDeleteItem",
 // "bookingAddPassenger", "bookingDeletePassenger", "bookingInvoice", "bookingDetailClose",
-// the drop-down "bookingStatus", the error text "bookingDetailError".
+// the drop-down "bookingStatus"; a failed load shows its message with "Thử lại".
 
 #include "core/base/async.h"
 #include "core/frames/saving_dialog.h"
@@ -21,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class QLabel;
 class QVBoxLayout;
 class TransportRepository;
@@ -41,13 +42,15 @@ public:
 private:
     using Action = std::function<QCoro::Task<boost::json::object>()>;
 
-    QCoro::Task<> _load();
     QCoro::Task<> _run(Action action);
     void _start(Action action);
     // The line's dialog sends `action` itself (a refusal stays in it); then the booking loads.
     QCoro::Task<> _runInLine(LineDialog *dialog, QString nameField, Action action);
     QCoro::Task<> _reloadAfterChange();
+    // The title and the content again, from the answer on screen.
     void _render();
+    void _showTitle();
+    QWidget *_scrolledContent();
     QWidget *_content();
     QWidget *_row(const QString &label, const QString &value);
     // One line of the charges or passengers: its name, the text under it, the text at its right.
@@ -81,14 +84,12 @@ private:
     qint64 _id;
     bool _canEdit;
     std::optional<boost::json::object> _answer;
-    std::optional<QString> _error;
     bool _changed = false;
 
     QLabel *_title;
     QWidget *_badge = nullptr;
     QVBoxLayout *_titleRow;
-    QVBoxLayout *_body;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame;
     // The status, invoice and line changes: one at a time.
     ActionRunner *_actions;
 };

@@ -6,6 +6,7 @@
 #include "core/frames/action_runner.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/error_card.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
 #include "core/kit/page_header.h"
@@ -77,10 +78,7 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
     header->setObjectName(u"transportHeader"_s);
     column->addWidget(header);
 
-    _errorText = redText({});
-    _errorText->setObjectName(u"errorText"_s);
-    _errorCard = new WebCard(_errorText);
-    _errorCard->setObjectName(u"errorCard"_s);
+    _errorCard = new ErrorCardSlot;
     column->addWidget(_errorCard);
     column->addWidget(new WebCard(_buildForm()));
     column->addStretch(1);
@@ -175,8 +173,9 @@ void TransportSettingsPage::_refresh()
     _scroll->setVisible(!_loading);
     // Saving fields that never loaded would overwrite every stored setting with blanks.
     _saveButton->setVisible(_canManage() && _loaded);
-    _errorText->setText(_error.value_or(QString()));
-    _errorCard->setVisible(_error.has_value());
+    // A failed load is tried again; a failed save is sent again with "Lưu".
+    _errorCard->setMessage(
+        _error, _loaded ? std::function<void()>() : [this] { runDetached(_load(), {}, &_life); });
     if (!_logo.isEmpty() && !_logoText) {
         _logoText = new ClippedText(_logo, 1);
         _logoText->setObjectName(u"transportSettingsLogo"_s);
@@ -189,44 +188,36 @@ void TransportSettingsPage::_refresh()
 
 QCoro::Task<> TransportSettingsPage::_load()
 {
-    auto alive = _life.watch();
     _loading = true;
     _error.reset();
     _refresh();
-    std::optional<json::object> values;
-    try {
-        const json::object answer = co_await _repo->transportSettings();
-        values = asMap(member(answer, "values"));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    } catch (...) {
-        if (alive.expired())
-            co_return;
-        _error = unreadableAnswerText();
-    }
-    if (alive.expired())
-        co_return;
-    if (values) {
-        const json::object &v = *values;
-        _company->setText(fieldText(v, "transport_company_name"));
-        _hotline->setText(fieldText(v, "transport_hotline"));
-        _email->setText(fieldText(v, "transport_email"));
-        _address->setText(fieldText(v, "transport_address"));
-        const QString currency = fieldText(v, "transport_default_currency");
-        _currency->setText(currency.isEmpty() ? u"VND"_s : currency);
-        const QString prefix = fieldText(v, "transport_booking_prefix");
-        _prefix->setText(prefix.isEmpty() ? u"TR"_s : prefix);
-        _terms->setPlainText(fieldText(v, "transport_terms"));
-        _zalo->setText(fieldText(v, "transport_zalo_oa_id"));
-        _whatsapp->setText(fieldText(v, "transport_whatsapp_number"));
-        _footer->setPlainText(fieldText(v, "transport_footer_html"));
-        _logo = fieldText(v, "transport_logo");
-        _loaded = true;
-    }
-    _loading = false;
-    _refresh();
+    return _loads.load(_repo->transportSettings(), _life,
+                       [this](std::optional<json::object> answer, const QString &error) {
+                           if (answer)
+                               _fill(asMap(member(*answer, "values")));
+                           else
+                               _error = error;
+                           _loading = false;
+                           _refresh();
+                       });
+}
+
+void TransportSettingsPage::_fill(const json::object &v)
+{
+    _company->setText(fieldText(v, "transport_company_name"));
+    _hotline->setText(fieldText(v, "transport_hotline"));
+    _email->setText(fieldText(v, "transport_email"));
+    _address->setText(fieldText(v, "transport_address"));
+    const QString currency = fieldText(v, "transport_default_currency");
+    _currency->setText(currency.isEmpty() ? u"VND"_s : currency);
+    const QString prefix = fieldText(v, "transport_booking_prefix");
+    _prefix->setText(prefix.isEmpty() ? u"TR"_s : prefix);
+    _terms->setPlainText(fieldText(v, "transport_terms"));
+    _zalo->setText(fieldText(v, "transport_zalo_oa_id"));
+    _whatsapp->setText(fieldText(v, "transport_whatsapp_number"));
+    _footer->setPlainText(fieldText(v, "transport_footer_html"));
+    _logo = fieldText(v, "transport_logo");
+    _loaded = true;
 }
 
 QCoro::Task<> TransportSettingsPage::_save()

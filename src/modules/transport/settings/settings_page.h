@@ -9,24 +9,26 @@
 //   new transport::TransportSettingsPage(ctx, key, repos.transport);
 //
 // The page "transportSettingsPage" holds "transportSettingsSave", the error card
-// "errorCard", the logo line "transportSettingsLogoLine" and one input per setting,
-// named after its key.
+// "errorCard" (with "Thử lại" after a failed load), the logo line "transportSettingsLogoLine" and
+// one input per setting, named after its key.
 
 #include "core/base/async.h"
+#include "core/base/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QString>
 #include <QWidget>
+#include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class ErrorCardSlot;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class TransportRepository;
 class WebButton;
-class WebCard;
 
 namespace transport {
 
@@ -43,6 +45,7 @@ public:
 
 private:
     QCoro::Task<> _load();
+    void _fill(const boost::json::object &values);
     QCoro::Task<> _save();
     QWidget *_buildForm();
     // Brings the header, the error card, the logo line and the spinner in line with the state.
@@ -61,8 +64,9 @@ private:
     QWidget *_shown;
     QWidget *_scroll;
     WebButton *_saveButton;
-    WebCard *_errorCard;
-    QLabel *_errorText;
+    // The failure of the load (with "Thử lại") or of the save.
+    ErrorCardSlot *_errorCard;
+    LatestLoad _loads;
     // The save: one at a time.
     ActionRunner *_saves;
     QWidget *_logoLine;

@@ -46,13 +46,6 @@ bool nurtureEditable(const json::object &campaign)
     return isJsonTrue(v);
 }
 
-QLabel *nurtureLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    QLabel *label = fontLabel(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 QString nurtureStepText(const json::object &step)
@@ -165,7 +158,7 @@ QWidget *PipelineNurturePage::_card(const json::object &campaign)
     auto *titles = new QWidget;
     auto *flow = new FlowLayout(6, 4, titles);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = nurtureLabel(name, kitFont(15, QFont::Bold), AppColor::text);
+    QLabel *title = fontLabel(name, kitFont(15, QFont::Bold), AppColor::text, {.wrap = true});
     title->setWordWrap(false);
     title->setObjectName(u"campaignName"_s);
     flow->addWidget(title);
@@ -212,7 +205,7 @@ QWidget *PipelineNurturePage::_card(const json::object &campaign)
 
     const QString description = asStr(member(campaign, "description"));
     if (!description.isEmpty()) {
-        QLabel *text = nurtureLabel(description, kitFont(12), kNurtureGrey);
+        QLabel *text = fontLabel(description, kitFont(12), kNurtureGrey, {.wrap = true});
         text->setObjectName(u"campaignDescription"_s);
         column->addWidget(text);
     }
@@ -223,7 +216,8 @@ QWidget *PipelineNurturePage::_card(const json::object &campaign)
         clock->setFont(faFont(11));
         clock->setStyleSheet(u"color: %1;"_s.arg(kNurtureGrey.name()));
         line->addWidget(clock);
-        QLabel *text = nurtureLabel(nurtureStepText(step), kitFont(13), AppColor::text);
+        QLabel *text =
+            fontLabel(nurtureStepText(step), kitFont(13), AppColor::text, {.wrap = true});
         text->setObjectName(u"campaignStep"_s);
         line->addWidget(text, 1);
         column->addLayout(line);
