@@ -130,6 +130,47 @@ private Q_SLOTS:
         QVERIFY(!redMarkAt(drawn, at(QPoint(other.right() - 9, other.top() + 1))));
     }
 
+    void cellsAreRuledEvenWhenPartlyRepainted_data()
+    {
+        QTest::addColumn<QRect>("dirty"); // in cells: columns and lines
+        QTest::newRow("the whole block") << QRect(0, 0, 5, 3);
+        QTest::newRow("one cell") << QRect(2, 1, 1, 1);
+        QTest::newRow("a corner") << QRect(3, 1, 2, 2);
+    }
+    // Every cell painted has its right and bottom rule, and the rules stop where the repaint
+    // does; a weekend or restricted tint never covers them.
+    void cellsAreRuledEvenWhenPartlyRepainted()
+    {
+        QFETCH(QRect, dirty);
+        const std::string second = isoDate(today.addDays(1)).toStdString();
+        _data = RatesData::fromJson(answer(
+            "rates", days(today, 5),
+            {{.rt = 1, .rp = 10, .values = {1, 2, 3, 4, 5}},
+             {.rt = 1, .rp = 11, .values = {1, 2, 3, 4, 5}, .flags = {{second, {{"ss", 1}}}}},
+             {.rt = 2, .rp = 20, .values = {1, 2, 3, 4, 5}}}));
+        _grid->setView({.data = &_data, .edits = &_edits, .showItem = u"rates"_s, .canEdit = true});
+        QWidget *block = _grid->dayBlock();
+        const QRect area = _grid->cellRect(dirty.top(), dirty.left())
+                               .united(_grid->cellRect(dirty.bottom(), dirty.right()));
+        QImage drawn(block->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        // What a region is rendered from stands where it stands in the block.
+        block->render(&drawn, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+        const QColor rule(0xE3, 0xE6, 0xEA);
+        for (int line = 0; line < 3; ++line)
+            for (int column = 0; column < 5; ++column) {
+                const QRect cell = _grid->cellRect(line, column);
+                const bool painted = dirty.contains(column, line);
+                const QString where = u"cell %1, %2"_s.arg(line).arg(column);
+                for (const QPoint p : {QPoint(cell.right(), cell.center().y()),
+                                       QPoint(cell.left() + 3, cell.bottom()), cell.bottomRight()})
+                    QVERIFY2((drawn.pixelColor(p) == rule) == painted, qPrintable(where));
+                // Inside the cell, away from its figure, no rule.
+                QVERIFY2(drawn.pixelColor(cell.topLeft() + QPoint(3, 3)) != rule,
+                         qPrintable(where));
+            }
+    }
+
     void focusFollowsTheKeyboard()
     {
         QAccessibleInterface *block = QAccessible::queryAccessibleInterface(_grid->dayBlock());

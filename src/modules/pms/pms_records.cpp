@@ -30,8 +30,9 @@ QList<json::object> objects(const json::value &v, const std::string &what)
         malformed(what + " is not a list");
     QList<json::object> out;
     out.reserve(qsizetype(v.get_array().size()));
+    const std::string entry = what + " holds an entry that";
     for (const json::value &e : v.get_array())
-        out.append(requiredObject(e, what + " holds an entry that"));
+        out.append(requiredObject(e, entry));
     return out;
 }
 
@@ -96,7 +97,11 @@ CalendarData CalendarData::fromJson(const json::value &data)
 
     const json::value &floors = member(o, "floors");
     if (!floors.is_null()) {
-        for (const json::object &f : objects(floors, "\"floors\"")) {
+        // Read where they stand, not copied: each floor holds its rooms, copied once below.
+        if (!floors.is_array())
+            malformed("\"floors\" is not a list");
+        for (const json::value &entry : floors.get_array()) {
+            const json::object &f = requiredObject(entry, "\"floors\" holds an entry that");
             CalendarFloor floor{asStr(member(f, "floor")),
                                 optionalObjects(member(f, "rooms"), "a floor's \"rooms\"")};
             for (const json::object &room : floor.rooms) {

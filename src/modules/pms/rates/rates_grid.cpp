@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStaticText>
+#include <QVarLengthArray>
 
 using namespace Qt::StringLiterals;
 
@@ -385,10 +386,24 @@ void RatesGrid::_paintDays(QPainter &p, const QRect &dirty) const
                 _paintMonthCell(p, r, i, k);
             else
                 _paintDayCell(p, r, i, k);
-            p.setPen(kGridLine);
-            p.drawLine(r.topRight(), r.bottomRight());
-            p.drawLine(r.bottomLeft(), r.bottomRight());
         }
+    // Each cell's right and bottom edges, drawn over the cells as one line a column and a row:
+    // a cell paints only within itself, so the lines come out as if drawn with each cell.
+    if (firstLine <= lastLine && firstCol <= lastCol) {
+        const QRect first = cellRect(firstLine, firstCol);
+        const QRect last = cellRect(lastLine, lastCol);
+        QVarLengthArray<QLine, 128> lines;
+        for (int k = firstCol; k <= lastCol; ++k) {
+            const int x = cellRect(firstLine, k).right();
+            lines.append(QLine(x, first.top(), x, last.bottom()));
+        }
+        for (int i = firstLine; i <= lastLine; ++i) {
+            const int y = cellRect(i, firstCol).bottom();
+            lines.append(QLine(first.left(), y, last.right(), y));
+        }
+        p.setPen(kGridLine);
+        p.drawLines(lines.constData(), int(lines.size()));
+    }
     if (_days->hasFocus() && editable() && lineCount() > 0 && columnCount() > 0) {
         p.setPen(QPen(AppColor::primary, 2));
         p.setBrush(Qt::NoBrush);
@@ -435,8 +450,9 @@ void RatesGrid::_paintDayCell(QPainter &p, const QRect &r, int rowIndex, int col
     const RatesData::Row &row = data.rows.at(rowIndex);
     const RatesData::DayHeader &h = data.headers.at(column);
     const rates::RateEdit *edit =
-        _view.edits ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, h.date))
-                    : nullptr;
+        _view.edits && !_view.edits->isEmpty()
+            ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, h.date))
+            : nullptr;
     const double loaded = rates::loadedValue(row, column);
     const double shown = edit ? edit->value : loaded;
     const bool toggle = rates::isToggleItem(_view.showItem);
@@ -495,8 +511,9 @@ void RatesGrid::_paintMonthCell(QPainter &p, const QRect &r, int monthIndex, int
     const int k = at.value();
     const RatesData::Row &row = data.rows.first();
     const rates::RateEdit *edit =
-        _view.edits ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, dateText))
-                    : nullptr;
+        _view.edits && !_view.edits->isEmpty()
+            ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, dateText))
+            : nullptr;
     const double loaded = rates::loadedValue(row, k);
     const double shown = edit ? edit->value : loaded;
     const bool toggle = rates::isToggleItem(_view.showItem);
@@ -569,8 +586,9 @@ QString RatesGrid::_cellSpeech(int line, int column) const
         dateText = data.headers.at(column).date;
     }
     const rates::RateEdit *edit =
-        _view.edits ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, dateText))
-                    : nullptr;
+        _view.edits && !_view.edits->isEmpty()
+            ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, dateText))
+            : nullptr;
     const double shown = edit ? edit->value : rates::loadedValue(row, day);
     QString value;
     if (rates::isToggleItem(_view.showItem))
