@@ -2,6 +2,7 @@
 
 #include "core/base/i18n.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/error_card.h"
 #include "core/kit/loading_spinner.h"
 
@@ -189,12 +190,11 @@ void AnswerFrame::_drop(QWidget *&widget)
 {
     if (!widget)
         return;
-    widget->hide();
-    if (widget != _setup.body) {
-        // The old view may hold the button whose click got here.
-        widget->setParent(nullptr);
-        widget->deleteLater();
-    }
+    if (widget == _setup.body)
+        widget->hide();
+    else
+        dropWidget(widget); // the old view may hold the button whose click got here
+
     widget = nullptr;
 }
 

@@ -9,14 +9,18 @@ void emptyLayout(QLayout *layout, TakenWidgets widgets)
         if (QLayout *nested = item->layout())
             emptyLayout(nested, widgets);
         if (QWidget *widget = item->widget()) {
-            if (widgets == TakenWidgets::dropped) {
-                widget->hide();
-                widget->setParent(nullptr);
-                widget->deleteLater();
-            } else if (widgets == TakenWidgets::deleted) {
+            if (widgets == TakenWidgets::dropped)
+                dropWidget(widget);
+            else if (widgets == TakenWidgets::deleted)
                 delete widget;
-            }
         }
         delete item;
     }
+}
+
+void dropWidget(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }

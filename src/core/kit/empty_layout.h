@@ -18,3 +18,9 @@ enum class TakenWidgets {
 };
 
 void emptyLayout(QLayout *layout, TakenWidgets widgets = TakenWidgets::dropped);
+
+class QWidget;
+
+// A widget a redraw replaces, dropped as `TakenWidgets::dropped` drops a layout's: hidden, out of
+// its parent at once, deleted once the event loop is back.
+void dropWidget(QWidget *widget);

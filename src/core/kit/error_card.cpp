@@ -3,6 +3,7 @@
 #include "core/base/i18n.h"
 #include "core/frames/list_parts.h"
 #include "core/kit/app_theme.h"
+#include "core/kit/empty_layout.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
 
@@ -45,9 +46,7 @@ void ErrorCardSlot::setMessage(const std::optional<QString> &message, std::funct
         return;
     if (_card) {
         // The old card may hold the button whose click got here.
-        _card->hide();
-        _card->setParent(nullptr);
-        _card->deleteLater();
+        dropWidget(_card);
         _card = nullptr;
     }
     setVisible(message.has_value());
