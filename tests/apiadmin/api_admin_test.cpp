@@ -7,6 +7,7 @@
 #include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
@@ -112,8 +113,7 @@ struct ApiDesk {
 void apiType(QLineEdit *field, const QString &text)
 {
     field->selectAll();
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeKeys(field, text);
 }
 
 // A choice as a person makes it.

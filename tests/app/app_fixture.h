@@ -10,6 +10,7 @@
 #include "support/client_wait.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 
 #include <QString>
 #include <QTest>
@@ -66,13 +67,6 @@ inline std::optional<Reply> translations(const RecordedRequest &r)
                                 json::object{{"locale", "en"}, {"name", "English"}}}},
         {"strings", std::move(strings)}};
     return Reply::ok(data);
-}
-
-// Types text key by key, Vietnamese letters included (QTest::keyClicks takes ASCII only).
-inline void typeText(QWidget *field, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Sends the answers the test held and waits until the client has read every answer it asked

@@ -90,8 +90,8 @@ void LoginScreenTest::signsInWithTrimmedEmail()
     QVERIFY(!error()->isVisible());
     QCOMPARE(submit()->text(), u"Đăng nhập"_s);
 
-    typeText(email(), u"  lan@palora.vn   "_s);
-    typeText(password(), u" mật khẩu "_s);
+    typeKeys(email(), u"  lan@palora.vn   "_s);
+    typeKeys(password(), u" mật khẩu "_s);
     QCOMPARE(password()->echoMode(), QLineEdit::Password);
     QTest::mouseClick(submit(), Qt::LeftButton);
 

@@ -258,7 +258,7 @@ void PaloraQuentaAppTest::signInOpensHomeShell()
     QVERIFY(login);
 
     QTest::keyClicks(login->findChild<QLineEdit *>(u"loginEmail"_s), u"lan@palora.vn"_s);
-    typeText(login->findChild<QLineEdit *>(u"loginPassword"_s), u"bí mật"_s);
+    typeKeys(login->findChild<QLineEdit *>(u"loginPassword"_s), u"bí mật"_s);
     QTest::mouseClick(login->findChild<QWidget *>(u"loginSubmit"_s), Qt::LeftButton);
 
     QTRY_VERIFY(first<HomeShell>());

@@ -2,6 +2,7 @@
 #include "core/base/async.h"
 #include "core/frames/save_dialog.h"
 #include "core/kit/web_button.h"
+#include "support/type_keys.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,8 +62,7 @@ void SaveDialogTest::staysOpenAndBusyUntilTheSaveAnswers()
     runDetached(keepResult(openSaveDialog(dialog), result));
     QTRY_VERIFY(dialog->isVisible());
     name->setFocus();
-    for (QChar c : u"Lễ tân"_s)
-        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeKeys(name, u"Lễ tân"_s);
 
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QVERIFY(dialog->saving());

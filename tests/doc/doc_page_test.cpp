@@ -238,7 +238,7 @@ void DocPageTest::categoryDialog()
     auto *sort = dialog->findChild<QLineEdit *>(u"sortOrder"_s);
     QCOMPARE(sort->text(), u"0"_s);
     // Blank: refused before any request, input kept.
-    typeText(name, u"   "_s);
+    typeKeys(name, u"   "_s);
     d.click(u"dialogSave"_s);
     QTRY_VERIFY(d.shown(u"requiredError"_s));
     QCOMPARE(d.shown<QLabel>(u"requiredError"_s)->text(), u"Bắt buộc"_s);

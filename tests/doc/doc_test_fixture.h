@@ -10,6 +10,7 @@
 #include "modules/doc/doc_page.h"
 #include "modules/doc/doc_repository.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
@@ -38,12 +39,6 @@ inline const QString kGuidesPath = QStringLiteral("/api/v1/doc/guides");
 inline const QString kDashboardPath = QStringLiteral("/api/v1/doc/dashboard");
 inline const QString kCategoriesPath = QStringLiteral("/api/v1/doc/categories");
 inline const QString kArticlesPath = QStringLiteral("/api/v1/doc/articles");
-
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 struct DocServer {
     DocServer()

@@ -18,6 +18,7 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,16 +126,6 @@ void clickButton(QWidget *root, const QString &name)
 }
 
 // Types as a keyboard would, letters outside ASCII included.
-void type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 void choose(QComboBox *box, const QString &label)
 {
     QVERIFY(box);
@@ -603,7 +594,7 @@ void BookingDetailPageTest::addChargeSendsBodyAndReloads()
     auto *dialog = modal<BookingDetailChargeDialog>();
     QVERIFY(!dialog->findChild<QComboBox *>(u"chargeService"_s));
     QCOMPARE(dialog->findChild<QLineEdit *>(u"chargeQuantity"_s)->text(), u"1"_s);
-    type(dialog->findChild<QLineEdit *>(u"chargeDescription"_s), u"  Xe đưa đón "_s);
+    typeKeys(dialog->findChild<QLineEdit *>(u"chargeDescription"_s), u"  Xe đưa đón "_s);
     auto *qty = dialog->findChild<QLineEdit *>(u"chargeQuantity"_s);
     qty->selectAll();
     QTest::keyClicks(qty, quantity);
@@ -642,7 +633,7 @@ void BookingDetailPageTest::chosenServiceFillsOnlyEmptyFields()
     QCOMPARE(services->itemText(0), u"Bữa sáng — 120.000 ₫"_s);
     QCOMPARE(services->itemText(1), u"Đưa đón — 300.001 ₫"_s);
 
-    type(dialog->findChild<QLineEdit *>(u"chargeDescription"_s), u"Đón sân bay"_s);
+    typeKeys(dialog->findChild<QLineEdit *>(u"chargeDescription"_s), u"Đón sân bay"_s);
     // Escape on the open list closes the list only.
     services->setFocus();
     QTest::keyClick(services, Qt::Key_Down, Qt::AltModifier);
@@ -708,7 +699,7 @@ void BookingDetailPageTest::chargeAsksBeforeDroppingWhatWasTyped()
     QTRY_VERIFY(modal<BookingDetailChargeDialog>());
     auto *dialog = modal<BookingDetailChargeDialog>();
     auto *description = dialog->findChild<QLineEdit *>(u"chargeDescription"_s);
-    type(description, u"Giặt ủi"_s);
+    typeKeys(description, u"Giặt ủi"_s);
     const auto leave = [&] {
         if (way == u"escape"_s)
             QTest::keyClick(description, Qt::Key_Escape);

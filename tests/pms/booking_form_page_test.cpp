@@ -13,6 +13,7 @@
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -68,16 +69,6 @@ const char *editedBooking = R"({"booking": {
     "special_requests": "Tầng cao", "notes": "VIP"}, "currency": "JPY"})";
 
 // Types as a keyboard would, letters outside ASCII included.
-void keys(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 // The control Tab moves to from `w`.
 QWidget *nextTab(QWidget *w)
 {
@@ -132,7 +123,7 @@ struct Fixture {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         if (!text.isEmpty())
-            keys(edit, text);
+            typeKeys(edit, text);
     }
     // Moves through the list with the keyboard, as a person does, to the entry `text`.
     void choose(const QString &name, const QString &text) const
@@ -375,7 +366,7 @@ void BookingFormPageTest::createSendsBodyAndClosesTrue()
     f.type(u"adults"_s, u"hai"_s);
     f.type(u"deposit"_s, u"150.000"_s);
     f.type(u"discount"_s, QString());
-    keys(f.field<QPlainTextEdit>(u"specialRequests"_s), u" Tầng cao "_s);
+    typeKeys(f.field<QPlainTextEdit>(u"specialRequests"_s), u" Tầng cao "_s);
     QCOMPARE(f.field(u"price"_s)->text(), u"1250000"_s);
     QCOMPARE(f.field(u"total"_s)->text(), u"3750000"_s);
 
@@ -942,7 +933,7 @@ void BookingFormPageTest::assistantCopiesAnswer()
     f.open();
     QTRY_VERIFY(f.formShown());
     f.type(u"price"_s, u"900000"_s);
-    keys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"  An, 2 người lớn  "_s);
+    typeKeys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"  An, 2 người lớn  "_s);
     f.click(u"aiFillButton"_s);
     QTRY_COMPARE(server.heldAnswers(), 1);
     QCOMPARE(f.button(u"aiFillButton"_s)->text(), u"Đang phân tích…"_s);
@@ -972,7 +963,7 @@ void BookingFormPageTest::assistantNeedsText()
     Fixture f(server);
     f.open();
     QTRY_VERIFY(f.formShown());
-    keys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"   "_s);
+    typeKeys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"   "_s);
     f.click(u"aiFillButton"_s);
     QTRY_COMPARE(noticeText(), u"Nhập mô tả đặt phòng."_s);
     QVERIFY(noticeIsError());

@@ -9,6 +9,7 @@
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 
 #include <QApplication>
@@ -44,13 +45,6 @@ json::object company(const char *name, const char *person = "", const char *phon
 Reply companies(json::array items)
 {
     return Reply::ok(json::object{{"items", std::move(items)}});
-}
-
-// Types `text` as key presses; QTest::keyClicks cannot send letters beyond Latin-1 ("Đ", "ớ").
-void typeInto(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QCoro::Task<bool> noRefresh()
@@ -126,7 +120,7 @@ struct Fixture {
         QLineEdit *f = field(name);
         QVERIFY2(f, qPrintable(name));
         f->clear();
-        typeInto(f, value);
+        typeKeys(f, value);
     }
     void click(QWidget *root, const QString &name) const
     {
@@ -671,7 +665,7 @@ void BookingGroupFormTest::pickerSearchesAsTyped()
         QVERIFY(p.first != u"q");
     QTRY_COMPARE(f.entries(picker), QStringList{u"Vietravel"_s});
 
-    typeInto(search, u" Sà"_s);
+    typeKeys(search, u" Sà"_s);
     QTRY_COMPARE(f.searches().size(), 4);
     QStringList sent;
     for (qsizetype i = 1; i < f.searches().size(); ++i)
@@ -679,7 +673,7 @@ void BookingGroupFormTest::pickerSearchesAsTyped()
     sent.sort(); // parallel requests may arrive in any order
     // " " trims to nothing, so that search goes without q as well.
     QCOMPARE(sent, (QStringList{QString(), u"S"_s, u"Sà"_s}));
-    typeInto(search, u"i"_s);
+    typeKeys(search, u"i"_s);
     QTRY_COMPARE(f.searches().size(), 5);
     QCOMPARE(f.searches().last().queryValue(u"q"_s), u"Sài"_s);
     QCOMPARE(f.searches().last().queryValue(u"hotel_id"_s), u"3"_s);
@@ -756,8 +750,8 @@ void BookingGroupFormTest::olderSearchNeverOverwritesNewer()
     QVERIFY(picker);
     QTRY_COMPARE(f.entries(picker), QStringList{u"Đầu tiên"_s});
     auto *search = picker->findChild<QLineEdit *>(u"agencySearch"_s);
-    typeInto(search, u"M"_s);
-    typeInto(search, u"ớ"_s);
+    typeKeys(search, u"M"_s);
+    typeKeys(search, u"ớ"_s);
     QTRY_COMPARE(f.entries(picker), QStringList{u"Mới"_s});
     // The slow search comes in last.
     QCOMPARE(f.server.release(), 1);
@@ -779,7 +773,7 @@ void BookingGroupFormTest::currentFailureShownThenCleared()
     QTRY_VERIFY((error = picker->findChild<QLabel *>(u"agencyError"_s)) && error->isVisible());
     QCOMPARE(error->text(), u"CRM không phản hồi"_s);
     QCOMPARE(error->textFormat(), Qt::PlainText);
-    typeInto(picker->findChild<QLineEdit *>(u"agencySearch"_s), u"V"_s);
+    typeKeys(picker->findChild<QLineEdit *>(u"agencySearch"_s), u"V"_s);
     QTRY_COMPARE(f.entries(picker), QStringList{u"Vietravel"_s});
     QTRY_VERIFY(!picker->findChild<QLabel *>(u"agencyError"_s));
 }

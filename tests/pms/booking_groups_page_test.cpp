@@ -13,6 +13,7 @@
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 
 #include <QAbstractButton>
@@ -68,13 +69,6 @@ Reply listReply(json::array items, qint64 total = -1, qint64 page = 1, qint64 pe
                                   {"total", total < 0 ? count : total},
                                   {"page", page},
                                   {"per_page", perPage}});
-}
-
-// Types `text` as key presses; QTest::keyClicks cannot send letters beyond Latin-1 ("Đ", "ớ").
-void typeInto(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QCoro::Task<bool> noRefresh()
@@ -422,7 +416,7 @@ void BookingGroupsPageTest::formReloadsOnlyWhenSaved()
     QTRY_VERIFY((form = f.page->findChild<QDialog *>(u"bookingGroupForm"_s)));
     QCOMPARE(form->windowTitle(), u"Tạo nhóm đặt phòng"_s);
     if (save) {
-        typeInto(form->findChild<QLineEdit *>(u"groupName"_s), u"Đoàn mới"_s);
+        typeKeys(form->findChild<QLineEdit *>(u"groupName"_s), u"Đoàn mới"_s);
         for (const QString &field : {u"arrivalDate"_s, u"departureDate"_s}) {
             QTest::mouseClick(form->findChild<QPushButton *>(field), Qt::LeftButton);
             QDialog *picker = nullptr;

@@ -13,6 +13,7 @@
 #include "modules/pms/pms_repository.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 
 #include <QAbstractButton>
@@ -36,16 +37,6 @@ inline QCoro::Task<> propertyPushAndRecord(PageStack *stack, QWidget *page,
 }
 
 // Types as a keyboard would, letters outside ASCII included.
-inline void propertyKeys(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 inline QCoro::Task<bool> propertyNoRefresh()
 {
     co_return false;
@@ -119,7 +110,7 @@ struct PropertyWindow {
             line->setFocus();
             line->selectAll();
             QTest::keyClick(line, Qt::Key_Delete);
-            propertyKeys(line, text);
+            typeKeys(line, text);
             return;
         }
         auto *lines = find<QPlainTextEdit>(name);
@@ -131,7 +122,7 @@ struct PropertyWindow {
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0)
                 QTest::keyClick(lines, Qt::Key_Return);
-            propertyKeys(lines, parts.at(i));
+            typeKeys(lines, parts.at(i));
         }
     }
     QString text(const QString &name) const

@@ -430,7 +430,7 @@ void ReviewsPageTest::replyBoxOpensWhenReached()
     QCOMPARE(editors(w.page).size(), 1);
 
     if (how != u"write")
-        propertyKeys(field, typed);
+        typeKeys(field, typed);
     QCOMPARE(field->toPlainText(), typed);
     QTest::keyClick(field, Qt::Key_Tab);
     QWidget *send = w.shown(u"replyButton_2"_s);
@@ -490,7 +490,7 @@ void ReviewsPageTest::replyFieldSurvivesReload()
     QTest::mouseClick(w.shown(u"replyField_5"_s), Qt::LeftButton);
     QPointer<QPlainTextEdit> field = w.shown<QPlainTextEdit>(u"replyField_5"_s);
     QVERIFY(field);
-    propertyKeys(field, u"Cảm ơn quý khách"_s);
+    typeKeys(field, u"Cảm ơn quý khách"_s);
     w.server.on("POST", kReviews + u"/5/status"_s, Reply::ok());
     w.press(u"approveButton_5"_s);
     QTRY_COMPARE(w.loads(), 2);

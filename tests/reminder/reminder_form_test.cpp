@@ -142,13 +142,13 @@ void ReminderFormTest::switchingCalendarsKeepsWhatWasTyped()
 {
     ReminderDesk d;
     reminderOpenForm(d, {});
-    typeText(d.shown<QLineEdit>(u"formEventDate"_s), u"2027-01-02"_s);
+    typeKeys(d.shown<QLineEdit>(u"formEventDate"_s), u"2027-01-02"_s);
     chooseText(d.shown<QComboBox>(u"formCalendar"_s), u"formCalendar"_s, u"Âm lịch"_s);
     QTRY_VERIFY(d.shown(u"formLunarDay"_s));
     QVERIFY(!d.shown(u"formEventDate"_s));
-    typeText(d.shown<QLineEdit>(u"formLunarDay"_s), u"10"_s);
-    typeText(d.shown<QLineEdit>(u"formLunarMonth"_s), u"3"_s);
-    typeText(d.shown<QLineEdit>(u"formLunarYear"_s), u"x"_s);
+    typeKeys(d.shown<QLineEdit>(u"formLunarDay"_s), u"10"_s);
+    typeKeys(d.shown<QLineEdit>(u"formLunarMonth"_s), u"3"_s);
+    typeKeys(d.shown<QLineEdit>(u"formLunarYear"_s), u"x"_s);
     chooseText(d.shown<QComboBox>(u"formCalendar"_s), u"formCalendar"_s, u"Dương lịch"_s);
     QTRY_VERIFY(d.shown(u"formEventDate"_s));
     QCOMPARE(d.shown<QLineEdit>(u"formEventDate"_s)->text(), u"2027-01-02"_s);
@@ -170,7 +170,7 @@ void ReminderFormTest::intervalOnlyForByInterval()
     QVERIFY(d.shown(u"formInterval"_s));
     QCOMPARE(d.shown<QLineEdit>(u"formInterval"_s)->text(), u"180"_s);
     d.shown<QLineEdit>(u"formInterval"_s)->clear();
-    typeText(d.shown<QLineEdit>(u"formInterval"_s), u"abc"_s);
+    typeKeys(d.shown<QLineEdit>(u"formInterval"_s), u"abc"_s);
     const QString withInterval = reminderSaved(d, "PUT", u"/api/v1/reminder/reminders/3"_s);
     QVERIFY2(withInterval.endsWith(uR"("event_date":"2026-01-01","repeat_interval":null})"_s),
              qPrintable(withInterval));
@@ -213,7 +213,7 @@ void ReminderFormTest::refusalKeepsTheForm()
     ReminderDesk d;
     reminderOpenForm(d, {});
     d.server.on("POST", kRemindersPath, Reply::fail(u"Thiếu ngày"_s));
-    typeText(d.shown<QLineEdit>(u"formTitle"_s), u"Gia hạn"_s);
+    typeKeys(d.shown<QLineEdit>(u"formTitle"_s), u"Gia hạn"_s);
     d.shown<QPlainTextEdit>(u"formRecipients"_s)->setPlainText(u"Lan <lan@x.vn>"_s);
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(noticeText(), u"Thiếu ngày"_s);

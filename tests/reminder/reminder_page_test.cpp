@@ -364,7 +364,7 @@ void ReminderPageTest::categorySave()
     d.click(u"addCategory"_s);
     QTRY_VERIFY(d.dialog(u"categoryDialog"_s));
     QCOMPARE(d.shown<QLineEdit>(u"categoryColor"_s)->text(), u"#6c757d"_s);
-    typeText(d.shown<QLineEdit>(u"categoryName"_s), u" Lễ hội "_s);
+    typeKeys(d.shown<QLineEdit>(u"categoryName"_s), u" Lễ hội "_s);
     d.click(u"dialogSave"_s);
     // Refused: the dialog stays with what was typed.
     QTRY_COMPARE(noticeText(), u"Tên trùng"_s);
@@ -403,14 +403,14 @@ void ReminderPageTest::settingsFilledOnceAndSaved()
     QVERIFY(!d.shown<QLineEdit>(u"settingsToken"_s)->placeholderText().contains(u"đã lưu"_s));
     // Typed values survive a trip to another tab.
     d.shown<QCheckBox>(u"settingsActive"_s)->click();
-    typeText(d.shown<QLineEdit>(u"settingsChatId"_s), u"5"_s);
+    typeKeys(d.shown<QLineEdit>(u"settingsChatId"_s), u"5"_s);
     d.page->frame()->setCurrent(0);
     QTRY_VERIFY(d.shown(u"bucket_today"_s));
     d.page->frame()->setCurrent(3);
     QTRY_VERIFY(d.shown(u"settingsActive"_s));
     QVERIFY(!d.shown<QCheckBox>(u"settingsActive"_s)->isChecked());
     QCOMPARE(d.shown<QLineEdit>(u"settingsChatId"_s)->text(), u"-1005"_s);
-    typeText(d.shown<QLineEdit>(u"settingsToken"_s), u" 12:ab "_s);
+    typeKeys(d.shown<QLineEdit>(u"settingsToken"_s), u" 12:ab "_s);
     // Refused: everything typed stays, the token too.
     d.click(u"settingsSave"_s);
     QTRY_COMPARE(noticeText(), u"Token sai"_s);

@@ -10,6 +10,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/reminder/reminder_repository.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
@@ -36,12 +37,6 @@ inline const QString kRemindersPath = QStringLiteral("/api/v1/reminder/reminders
 inline const QString kCategoriesPath = QStringLiteral("/api/v1/reminder/categories");
 inline const QString kDashboardPath = QStringLiteral("/api/v1/reminder/dashboard");
 inline const QString kSettingsPath = QStringLiteral("/api/v1/reminder/settings");
-
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 struct ReminderServer {
     ReminderServer()

@@ -36,7 +36,7 @@ json::object deptAnswer()
 void typeInto(QLineEdit *field, const QString &text)
 {
     field->selectAll();
-    typeText(field, text);
+    typeKeys(field, text);
 }
 
 } // namespace

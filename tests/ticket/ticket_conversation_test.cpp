@@ -144,7 +144,7 @@ void TicketConversationTest::replyCarriesTheStatus()
     SheetDesk d;
     d.server.on("POST", kReply, Reply::ok());
     d.openSheet(rights, conversation(*parseJson(statusId)));
-    typeText(d.replyText(), u"  Đã xử lý  "_s);
+    typeKeys(d.replyText(), u"  Đã xử lý  "_s);
     d.click(u"sheetSend"_s);
     QTRY_COMPARE(d.sent("POST", kReply).size(), 1);
     QCOMPARE(d.sent("POST", kReply).last().bodyText(), body);
@@ -186,7 +186,7 @@ void TicketConversationTest::onlyTheButtonSends()
     QDialog *sheet = d.dialog(u"ticketSheet"_s);
     QTest::keyClick(d.shown<QComboBox>(u"sheetStatus"_s), Qt::Key_Return);
     QTest::keyClick(sheet, Qt::Key_Enter);
-    typeText(d.replyText(), u"Đã sửa"_s);
+    typeKeys(d.replyText(), u"Đã sửa"_s);
     d.click(u"sheetSend"_s);
     QTRY_COMPARE(d.sent("POST", kReply).size(), 1);
     QCOMPARE(d.sent("POST", kReply).first().bodyText(), uR"({"message":"Đã sửa","status_id":2})"_s);
@@ -215,7 +215,7 @@ void TicketConversationTest::oneReplyPerPress()
     SheetDesk d;
     d.server.on("POST", kReply, Reply::fail(u"Nội dung trống"_s).held());
     d.openSheet({u"ticket.tickets.reply"_s});
-    typeText(d.replyText(), u"Xin lỗi"_s);
+    typeKeys(d.replyText(), u"Xin lỗi"_s);
     d.click(u"sheetSend"_s);
     QVERIFY(!d.shown(u"sheetSend"_s)->isEnabled());
     QTRY_COMPARE(d.server.heldAnswers(), 1);
@@ -318,7 +318,7 @@ void TicketConversationTest::formKeepsInputUntilSaved()
     QTRY_VERIFY(d.shown(u"addTicketButton"_s));
     d.click(u"addTicketButton"_s);
     QTRY_VERIFY(d.dialog(u"ticketForm"_s));
-    typeText(d.shown<QLineEdit>(u"formSubject"_s), u"  Hóa đơn VAT  "_s);
+    typeKeys(d.shown<QLineEdit>(u"formSubject"_s), u"  Hóa đơn VAT  "_s);
     chooseText(d.shown<QComboBox>(u"formDepartment"_s), u"formDepartment"_s, u"Đặt phòng"_s);
     chooseText(d.shown<QComboBox>(u"formPriority"_s), u"formPriority"_s, u"Cao"_s);
     chooseText(d.shown<QComboBox>(u"formAssigned"_s), u"formAssigned"_s, u"Trần Văn Hùng"_s);

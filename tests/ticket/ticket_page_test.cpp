@@ -220,7 +220,7 @@ void TicketPageTest::listQuery()
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 4);
     QTRY_VERIFY(d.shown(u"ticketSearch"_s));
     auto *search = d.shown<QLineEdit>(u"ticketSearch"_s);
-    typeText(search, u"  wifi  "_s);
+    typeKeys(search, u"  wifi  "_s);
     QCOMPARE(d.sent("GET", kTickets).size(), 4); // typing sends nothing
     QTest::keyClick(search, Qt::Key_Return);
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 5);
@@ -229,15 +229,18 @@ void TicketPageTest::listQuery()
                                                                 {u"department_id"_s, u"5"_s},
                                                                 {u"search"_s, u"wifi"_s}}));
 
-    // Back to "Tất cả" and a search of blanks: the page alone.
+    // Back to "Tất cả" and a search of blanks: the page alone. Each request is awaited before
+    // the next is made: requests in flight together may reach the server in either order.
     QTRY_VERIFY(d.shown(u"statusFilter"_s));
     chooseIn(d, u"statusFilter"_s, u"Tất cả"_s);
+    QTRY_COMPARE(d.sent("GET", kTickets).size(), 6);
     QTRY_VERIFY(d.shown(u"departmentFilter"_s));
     chooseIn(d, u"departmentFilter"_s, u"Tất cả"_s);
+    QTRY_COMPARE(d.sent("GET", kTickets).size(), 7);
     QTRY_VERIFY(d.shown(u"ticketSearch"_s));
     search = d.shown<QLineEdit>(u"ticketSearch"_s);
     search->selectAll();
-    typeText(search, u"   "_s);
+    typeKeys(search, u"   "_s);
     QTest::keyClick(search, Qt::Key_Return);
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 8);
     QCOMPARE(d.sent("GET", kTickets).last().query, ticketQuery({{u"page"_s, u"1"_s}}));

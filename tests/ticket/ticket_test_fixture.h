@@ -11,6 +11,7 @@
 #include "support/round_trip.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -52,13 +53,6 @@ struct TicketServer {
 #include <QVBoxLayout>
 
 namespace tickettest {
-
-// Typing as the keyboard does, letters beyond ASCII included.
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 inline const QStringList kAllTicketRights{
     QStringLiteral("ticket.tickets.create"),     QStringLiteral("ticket.tickets.delete"),
