@@ -100,6 +100,7 @@ int main(int argc, char **argv)
         stack.repaint();
         firstPaints.push_back(double(clock.nsecsElapsed()) / 1e6);
         stack.close(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     std::printf("10,000 bills, request to first paint: median %.1f ms\n", billsMedian(firstPaints));

@@ -122,6 +122,7 @@ void stockBenchRun(PageStack &stack, const char *what, const QString &tableName,
         stack.repaint();
         firstPaints.push_back(double(clock.nsecsElapsed()) / 1e6);
         stack.close(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     std::printf("%s, request to first paint: median %.1f ms\n", what,

@@ -73,6 +73,24 @@ QCoro::Task<ListPage> fetchThings(ApiClient *api, qint64 page, QString term, QSt
     co_return readThings(asMap(data), page);
 }
 
+// A table that notes each width its height is asked for. Its column asks for more room than
+// the window has, so that its own hint is never narrower than where it stands.
+class MeasuredTable : public WebTable {
+public:
+    MeasuredTable(QList<int> *measured, QList<WebRow> rows)
+        : WebTable({{u"Tên"_s, 12}}, std::move(rows)), _measured(measured)
+    {
+    }
+    int heightForWidth(int width) const override
+    {
+        _measured->append(width);
+        return WebTable::heightForWidth(width);
+    }
+
+private:
+    QList<int> *_measured;
+};
+
 // A window holding one frame over the test server, the way a page holds it.
 struct Desk {
     explicit Desk(ListFrameSetup setup = {.pager = ListPager::range})
@@ -83,11 +101,11 @@ struct Desk {
         auto *column = new QVBoxLayout(&window);
         frame =
             new ListFrame([this](qint64 p) { return fetchThings(&api, p, frame->term(), kind); },
-                          [](const ListPage &shown) {
+                          [this](const ListPage &shown) {
                               QList<WebRow> cells;
                               for (const json::object &r : shown.rows)
                                   cells.append({asStr(member(r, "name"))});
-                              auto *table = new WebTable({{u"Tên"_s, 1}}, std::move(cells));
+                              auto *table = new MeasuredTable(&measured, std::move(cells));
                               table->setObjectName(u"thingsTable"_s);
                               return table;
                           },
@@ -151,6 +169,7 @@ struct Desk {
     ListFrame *frame = nullptr;
     QLineEdit *search = nullptr;
     QString kind;
+    QList<int> measured; // the widths the table was measured at
 };
 
 } // namespace
@@ -160,6 +179,8 @@ class ListFrameTest : public QObject {
 
 private Q_SLOTS:
     void firstLoadShowsTheSpinnerThenTheRowsAndPager();
+    void theTableIsLaidOutAtItsPlacesWidthOnly_data();
+    void theTableIsLaidOutAtItsPlacesWidthOnly();
     void onlyTheLatestAnswerIsShown();
     void everyFailureIsShownAndTheListLoadsAgain_data();
     void everyFailureIsShownAndTheListLoadsAgain();
@@ -197,6 +218,40 @@ void ListFrameTest::firstLoadShowsTheSpinnerThenTheRowsAndPager()
     QVERIFY(!d.shown(u"errorCard"_s));
     QCOMPARE(d.shown<QLabel>(u"pagerRange"_s)->text(), u"Hiển thị 1–3 / 3"_s);
     QCOMPARE(d.lists().at(0).queryValue(u"page"_s), u"1"_s);
+}
+
+void ListFrameTest::theTableIsLaidOutAtItsPlacesWidthOnly_data()
+{
+    QTest::addColumn<bool>("inCard");
+    QTest::newRow("bare") << false;
+    QTest::newRow("in a card") << true;
+}
+
+void ListFrameTest::theTableIsLaidOutAtItsPlacesWidthOnly()
+{
+    // A table of thousands of rows measures them all at every width it is asked about, the more
+    // so at a narrow one where its texts wrap: a new one is not laid out at a new widget's
+    // default width on its way to its place.
+    QFETCH(bool, inCard);
+    std::optional<WebCardOptions> card;
+    if (inCard)
+        card = WebCardOptions{};
+    Desk d({.pager = ListPager::range, .card = card});
+    d.window.resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&d.window));
+    d.server.on("GET", kList, page(1, 3, 3));
+    d.server.on("GET", kList, page(4, 3, 3));
+    for (const QString &first : {u"Dòng 1"_s, u"Dòng 4"_s}) {
+        d.measured.clear();
+        d.frame->reload();
+        QTRY_COMPARE(d.table() ? d.table()->cellText(0, 0) : QString(), first);
+        QCoreApplication::sendPostedEvents();
+        const int placed = d.table()->width();
+        QVERIFY(placed > 900);
+        QVERIFY(!d.measured.isEmpty());
+        for (const int w : std::as_const(d.measured))
+            QVERIFY2(w >= placed, qPrintable(u"measured at %1, shown at %2"_s.arg(w).arg(placed)));
+    }
 }
 
 void ListFrameTest::onlyTheLatestAnswerIsShown()

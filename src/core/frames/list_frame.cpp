@@ -292,6 +292,14 @@ void ListFrame::_showContent(QWidget *content)
     if (_content) {
         // A table drawn while a delete runs offers nothing until the delete has answered.
         _content->setEnabled(!_deleteRunning);
+        // It shows at the width of its place rather than at a new widget's default one: a long
+        // table laid out once at a width it never stays at costs as much as its real layout,
+        // and more where that narrow width wraps its texts.
+        if (QWidget *holder = _slot->parentWidget(); holder->testAttribute(Qt::WA_Resized)) {
+            const QRect place = holder->contentsRect().marginsRemoved(_slot->contentsMargins());
+            if (place.width() > 0)
+                _content->resize(place.width(), _content->height());
+        }
         _slot->addWidget(_content);
     }
 }

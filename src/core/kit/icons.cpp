@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QResource>
 
 using namespace Qt::StringLiterals;
 
@@ -110,7 +111,15 @@ constexpr NamedGlyph kNamedGlyphs[] = {
 const QString &fontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(u":/fonts/fa-solid-900.ttf"_s);
+        // Handed over where the program holds it, not read into a copy (which the font
+        // database would keep for the whole run).
+        const QResource font(u":/fonts/fa-solid-900.ttf"_s);
+        const QByteArray data =
+            font.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()),
+                                          qsizetype(font.size()))
+                : font.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? u"Font Awesome 6 Free"_s : families.first();
     }();
