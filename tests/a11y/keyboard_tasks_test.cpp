@@ -20,6 +20,7 @@
 #include "shell/app_shell.h"
 #include "support/demo_answers.h"
 #include "support/fixture_store.h"
+#include "support/settled_around.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/type_keys.h"
@@ -144,8 +145,14 @@ void KeyboardTasksTest::init()
     _demo = std::make_unique<KeyboardDemo>();
     QVERIFY(_demo->signIn());
     _presses = 0;
-    // The first page has the focus on something named once it stands.
-    focusOn([](QWidget *) { return true; }, u"the first page"_s);
+    // The first page has the focus on something named once it stands: the walks start there.
+    AppShell *shell = _demo->home->appShell();
+    focusOn(
+        [shell](QWidget *w) {
+            QWidget *page = shell->contentPage();
+            return page && page->isAncestorOf(w);
+        },
+        u"the first page"_s);
 }
 
 void KeyboardTasksTest::cleanup()
@@ -178,6 +185,9 @@ void KeyboardTasksTest::press(Qt::Key key, Qt::KeyboardModifiers mods)
 {
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus, qPrintable(u"no focus after %1 presses"_s.arg(_presses)));
+    // A person goes on once the window has drawn what it was loading.
+    QTRY_VERIFY2(settledAround(focus->window()),
+                 qPrintable(u"after %1 presses the window is still loading"_s.arg(_presses)));
     ++_presses;
     QTest::keyClick(focus, key, mods);
     focusOn([](QWidget *) { return true; }, u"something named"_s);

@@ -2,6 +2,7 @@
 
 #include "support/answers_under_way.h"
 #include "support/drawn_caption.h"
+#include "support/settled_around.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -90,6 +91,11 @@ void waitUntilSettled(QPointer<W> &control, const QString &name, bool button)
 }
 
 } // namespace
+
+bool settledAround(const QWidget *around)
+{
+    return !showsBusyBar(around) && !answersUnderWay();
+}
 
 void pressButton(QAbstractButton *button, const QString &name)
 {
