@@ -1,5 +1,7 @@
 #include "shell/web_link_page.h"
 
+#include "core/kit/app_theme.h"
+
 #include "core/base/i18n.h"
 #include "core/desktop/url_open.h"
 #include "core/kit/ui_kit.h"
@@ -64,7 +66,7 @@ void WebLinkPage::_build()
     auto *note = plainLabel(t(u"admin.app.web_link.not_in_app"_s,
                               u"Chức năng này chưa có trong app, đang dùng được trên web."_s),
                             u"webLinkNote"_s);
-    note->setStyleSheet(u"color: #6C757D;"_s);
+    note->setStyleSheet(colorSheet(AppColor::secondary));
     centre->addWidget(note);
     centre->addSpacing(18);
     if (_node.url) {

@@ -57,7 +57,7 @@ QFrame *sheetDivider()
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(u"color: #DEE2E6; margin: 11px 0;"_s);
+    line->setStyleSheet(u"color: %1; margin: 11px 0;"_s.arg(AppColor::border.name()));
     line->setFixedHeight(24);
     return line;
 }

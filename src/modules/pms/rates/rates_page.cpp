@@ -42,7 +42,8 @@ const QColor kRatesTeal = argb(0xFF20C997);
 
 QLabel *controlLabel(const QString &text)
 {
-    return plainTextLabel(text, {}, {.style = u"font-weight:bold;color:#6C757D"_s});
+    return plainTextLabel(
+        text, {}, {.style = u"font-weight:bold;color:%1"_s.arg(AppColor::secondary.name())});
 }
 
 // A small rounded toggle of the controls panel, in the look of its state.
@@ -162,7 +163,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     _grid = new RatesGrid;
     areaColumn->addWidget(_grid);
     _empty = plainTextLabel(t(u"admin.app.rates.khong_co_du_lieu"_s, u"Không có dữ liệu"_s), {},
-                            {.style = u"color:#6C757D"_s});
+                            {.style = colorSheet(AppColor::secondary)});
     _empty->setObjectName(u"ratesEmpty"_s);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setContentsMargins(30, 30, 30, 30);
@@ -170,10 +171,12 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addSpacing(12);
     auto *hintRow = new QHBoxLayout;
     hintRow->setSpacing(6);
-    auto *info = plainTextLabel(faGlyph(Glyph::circleInfo), {}, {.style = u"color:#6C757D"_s});
+    auto *info =
+        plainTextLabel(faGlyph(Glyph::circleInfo), {}, {.style = colorSheet(AppColor::secondary)});
     info->setFont(faFont(13));
     hintRow->addWidget(info, 0, Qt::AlignTop);
-    _hintLabel = plainTextLabel({}, {}, {.style = u"color:#6C757D;font-size:12.5px"_s});
+    _hintLabel = plainTextLabel(
+        {}, {}, {.style = u"color:%1;font-size:12.5px"_s.arg(AppColor::secondary.name())});
     _hintLabel->setObjectName(u"ratesHint"_s);
     _hintLabel->setWordWrap(true);
     hintRow->addWidget(_hintLabel, 1);
@@ -188,7 +191,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addLayout(hintRow);
     _cardColumn->addWidget(area);
 
-    _loadingMark = plainTextLabel(faGlyph(0xF110), {}, {.style = u"color:#007BFF"_s});
+    _loadingMark = plainTextLabel(faGlyph(0xF110), {}, {.style = colorSheet(AppColor::primary)});
     _loadingMark->setObjectName(u"ratesLoadingMark"_s);
     _loadingMark->setFont(faFont(18));
     _loadingMark->setFixedSize(18, 18);
@@ -650,7 +653,8 @@ QWidget *RatesPage::_buildTabs()
     auto *bar = new QWidget;
     bar->setObjectName(u"ratesTabs"_s);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"QWidget#ratesTabs { border-bottom:2px solid #007BFF; }"_s);
+    bar->setStyleSheet(
+        u"QWidget#ratesTabs { border-bottom:2px solid %1; }"_s.arg(AppColor::primary.name()));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(4);
@@ -664,9 +668,11 @@ QWidget *RatesPage::_buildTabs()
         button->setChecked(active);
         button->setFlat(true);
         button->setStyleSheet(
-            active ? u"QPushButton { color:#007BFF; font-weight:bold; border:none;"
-                     " border-bottom:3px solid #007BFF; padding:10px 14px; }"_s
-                   : u"QPushButton { color:#6C757D; border:none; padding:10px 14px; }"_s);
+            active ? u"QPushButton { color:%1; font-weight:bold; border:none;"
+                     " border-bottom:3px solid %1; padding:10px 14px; }"_s.arg(
+                         AppColor::primary.name())
+                   : u"QPushButton { color:%1; border:none; padding:10px 14px; }"_s.arg(
+                         AppColor::secondary.name()));
         connect(button, &QPushButton::clicked, this, [this, range] {
             if (_rangeMode == range) {
                 _redraw();
@@ -690,15 +696,16 @@ QWidget *RatesPage::_itemChips()
     QList<QWidget *> chips;
     for (const rates::ShowItem &item : rates::showItems()) {
         const QString key = item.key;
-        auto *chip =
-            ratesChip(item.label, _showItem == key,
-                      u"background:#007BFF; color:white; border:1px solid #007BFF;"_s, [this, key] {
-                          if (_showItem == key) {
-                              _redraw();
-                              return;
-                          }
-                          _ask([this, key] { _showItem = key; });
-                      });
+        auto *chip = ratesChip(
+            item.label, _showItem == key,
+            u"background:%1; color:white; border:1px solid %1;"_s.arg(AppColor::primary.name()),
+            [this, key] {
+                if (_showItem == key) {
+                    _redraw();
+                    return;
+                }
+                _ask([this, key] { _showItem = key; });
+            });
         chip->setObjectName(u"ratesItem_"_s + key);
         chips << chip;
     }
@@ -709,17 +716,18 @@ QWidget *RatesPage::_roomTypeChecks()
 {
     QList<QWidget *> items{controlLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s))};
     const bool all = _roomTypeIds.isEmpty() || _roomTypeIds.size() >= _data->roomTypes.size();
-    auto *allCheck = ratesChip(t(u"admin.app.notif.all"_s, u"Tất cả"_s), all,
-                               u"background:#007BFF; color:white; border:1px solid #007BFF;"_s,
-                               [this] { _ask([this] { _roomTypeIds.clear(); }); });
+    auto *allCheck = ratesChip(
+        t(u"admin.app.notif.all"_s, u"Tất cả"_s), all,
+        u"background:%1; color:white; border:1px solid %1;"_s.arg(AppColor::primary.name()),
+        [this] { _ask([this] { _roomTypeIds.clear(); }); });
     allCheck->setObjectName(u"ratesRoomTypeAll"_s);
     items << allCheck;
     for (const auto &type : _data->roomTypes) {
         const qint64 id = type.id;
-        auto *check = ratesChip(rates::roomTypeLabel(type),
-                                _roomTypeIds.isEmpty() || _roomTypeIds.contains(id),
-                                u"background:#E8F5E9; color:#28A745; border:1px solid #28A745;"_s,
-                                [this, id] { _toggleRoomType(id); });
+        auto *check = ratesChip(
+            rates::roomTypeLabel(type), _roomTypeIds.isEmpty() || _roomTypeIds.contains(id),
+            u"background:#E8F5E9; color:%1; border:1px solid %1;"_s.arg(AppColor::success.name()),
+            [this, id] { _toggleRoomType(id); });
         check->setObjectName(u"ratesRoomType_"_s + QString::number(id));
         items << check;
     }
@@ -910,7 +918,7 @@ QWidget *RatesPage::_buildBulkBar()
     } else {
         auto *none = plainTextLabel(
             t(u"admin.app.rates.chua_ket_noi_kenh_phan_phoi"_s, u"Chưa kết nối kênh phân phối"_s),
-            {}, {.style = u"color:#6C757D;border:none"_s});
+            {}, {.style = u"color:%1;border:none"_s.arg(AppColor::secondary.name())});
         none->setObjectName(u"ratesNoChannel"_s);
         none->setToolTip(t(
             u"admin.app.rates.kenh_phan_phoi_chua_duoc_cau_hinh"_s,
