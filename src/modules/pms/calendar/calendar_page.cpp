@@ -49,14 +49,6 @@ namespace {
 
 const QColor kPageGrey = AppColor::secondary;
 
-QLabel *glyphLabel(char32_t glyph, int px, const QColor &color)
-{
-    auto *label = new QLabel(faGlyph(glyph));
-    label->setFont(faFont(px));
-    label->setStyleSheet(u"color:%1"_s.arg(color.name()));
-    return label;
-}
-
 // A small square or logo of the legends.
 QLabel *swatch(const QColor &color, int size, const std::optional<QPixmap> &logo = {})
 {
@@ -137,7 +129,8 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     _banner->setStyleSheet(u"QWidget#calendarBanner { background:#E8F5E9; border:1px solid"
                            " #A5D6A7; border-radius:6px; }"_s);
     auto *bannerRow = new QHBoxLayout(_banner);
-    bannerRow->addWidget(glyphLabel(0xF200, 16, AppColor::success));
+    bannerRow->addWidget(
+        fontLabel(faGlyph(0xF200), faFont(16), {}, {.style = colorSheet(AppColor::success)}));
     _bannerText = plainTextLabel({}, {}, {.style = u"font-weight:bold"_s});
     _bannerValue = plainTextLabel(
         {}, {},

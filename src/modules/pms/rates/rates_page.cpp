@@ -40,12 +40,6 @@ constexpr int kRangeDayLimit = 500;
 const QColor kRatesGrey = AppColor::secondary;
 const QColor kRatesTeal = argb(0xFF20C997);
 
-QLabel *controlLabel(const QString &text)
-{
-    return plainTextLabel(
-        text, {}, {.style = u"font-weight:bold;color:%1"_s.arg(AppColor::secondary.name())});
-}
-
 // A small rounded toggle of the controls panel, in the look of its state.
 QPushButton *ratesChip(const QString &text, bool on, const QString &onStyle,
                        std::function<void()> pressed)
@@ -714,7 +708,8 @@ QWidget *RatesPage::_itemChips()
 
 QWidget *RatesPage::_roomTypeChecks()
 {
-    QList<QWidget *> items{controlLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s))};
+    QList<QWidget *> items{kitLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s), 14,
+                                    AppColor::secondary, true)};
     const bool all = _roomTypeIds.isEmpty() || _roomTypeIds.size() >= _data->roomTypes.size();
     auto *allCheck = ratesChip(
         t(u"admin.app.notif.all"_s, u"Tất cả"_s), all,
@@ -759,8 +754,11 @@ QList<QWidget *> RatesPage::_roomTypeAndPlan()
     plan->setObjectName(u"ratesPlanChoice"_s);
     plan->setFixedWidth(200);
     plan->setAccessibleName(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s));
-    return {controlLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s)), type,
-            controlLabel(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s)), plan};
+    return {kitLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s), 14, AppColor::secondary,
+                     true),
+            type,
+            kitLabel(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s), 14, AppColor::secondary, true),
+            plan};
 }
 
 QWidget *RatesPage::_buildControls()
@@ -806,19 +804,24 @@ QWidget *RatesPage::_buildControls()
         auto *gap = new QWidget;
         gap->setFixedWidth(10);
         column->addWidget(flowRow(
-            {controlLabel(t(u"admin.app.rates.thang_2"_s, u"Tháng:"_s)),
+            {kitLabel(t(u"admin.app.rates.thang_2"_s, u"Tháng:"_s), 14, AppColor::secondary, true),
              arrow(u"ratesPrevMonth"_s, Glyph::chevronLeft,
                    t(u"admin.app.common.thang_truoc"_s, u"Tháng trước"_s), -1),
              month,
              arrow(u"ratesNextMonth"_s, Glyph::chevronRight,
                    t(u"admin.app.rates.thang_sau"_s, u"Tháng sau"_s), 1),
-             gap, controlLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s)), _itemChips()}));
+             gap,
+             kitLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s), 14, AppColor::secondary,
+                      true),
+             _itemChips()}));
         column->addWidget(_showItem == u"availability"_s ? _roomTypeChecks()
                                                          : flowRow(_roomTypeAndPlan()));
         return panel;
     }
     QList<QWidget *> first = _roomTypeAndPlan();
-    first << controlLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s)) << _itemChips();
+    first << kitLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s), 14, AppColor::secondary,
+                      true)
+          << _itemChips();
     column->addWidget(flowRow(first));
     const auto dayButton = [this](const QString &name, const QString &label, bool start) {
         auto *button =
@@ -828,10 +831,11 @@ QWidget *RatesPage::_buildControls()
         button->setAccessibleName(label);
         return button;
     };
-    QList<QWidget *> second{controlLabel(t(u"admin.app.rates.tu"_s, u"Từ:"_s)),
-                            dayButton(u"ratesFrom"_s, t(u"admin.app.rates.tu"_s, u"Từ:"_s), true),
-                            controlLabel(t(u"admin.app.rates.den"_s, u"Đến:"_s)),
-                            dayButton(u"ratesTo"_s, t(u"admin.app.rates.den"_s, u"Đến:"_s), false)};
+    QList<QWidget *> second{
+        kitLabel(t(u"admin.app.rates.tu"_s, u"Từ:"_s), 14, AppColor::secondary, true),
+        dayButton(u"ratesFrom"_s, t(u"admin.app.rates.tu"_s, u"Từ:"_s), true),
+        kitLabel(t(u"admin.app.rates.den"_s, u"Đến:"_s), 14, AppColor::secondary, true),
+        dayButton(u"ratesTo"_s, t(u"admin.app.rates.den"_s, u"Đến:"_s), false)};
     for (const int days : {180, 360, 500}) {
         auto *quick =
             new WebButton(QString::number(days) + u'd', [this, days] { _quickRange(days); },
