@@ -1,8 +1,7 @@
 #include "modules/tour/tour_repository.h"
 
-#include "core/base/api_query.h"
-
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/clamped.h"
 #include "core/base/json_utils.h"
 #include "core/base/malformed.h"
@@ -22,17 +21,9 @@ qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
 {
     if (v.is_null())
         return fallback;
-    if (v.is_int64())
-        return v.get_int64();
-    if (v.is_uint64())
-        return qint64(std::min<std::uint64_t>(v.get_uint64(), std::numeric_limits<qint64>::max()));
-    if (v.is_double()) {
-        const double d = std::trunc(v.get_double());
-        if (std::isnan(d))
-            return fallback;
-        return clampedWhole(d);
-    }
-    throw MalformedAnswer(std::string("tour page: \"") + key + "\" is not a number");
+    if (!v.is_number())
+        throw MalformedAnswer(std::string("tour page: \"") + key + "\" is not a number");
+    return wholeNumber(v).value_or(fallback);
 }
 
 } // namespace
