@@ -70,8 +70,8 @@ AppHeader::AppHeader(HotelSelection *selection, AppHeaderActions actions, QWidge
     _badge->setObjectName(u"unreadBadge"_s);
     _badge->setAlignment(Qt::AlignCenter);
     _badge->setFont(kitFont(10, QFont::Bold));
-    _badge->setStyleSheet(u"color: #FF0000; background: white; border-radius: 8px;"
-                          " padding: 0 4px;"_s);
+    _badge->setStyleSheet(u"color: %1; background: white; border-radius: 8px;"
+                          " padding: 0 4px;"_s.arg(AppColor::brand.name()));
     _badge->hide();
     _bell->installEventFilter(this);
     connect(_bell, &QToolButton::clicked, this, [this] {

@@ -23,8 +23,9 @@ QuickBarToggle::QuickBarToggle(std::function<void()> onToggle, QWidget *parent) 
     _button->setAutoRaise(true);
     _button->setCursor(Qt::PointingHandCursor);
     _button->setFont(kitFont(11));
-    _button->setStyleSheet(u"QToolButton { color: #6C757D; border: none; padding: 2px 6px; }"
-                           "QToolButton:hover { color: #007BFF; }"_s);
+    _button->setStyleSheet(u"QToolButton { color: %1; border: none; padding: 2px 6px; }"
+                           "QToolButton:hover { color: %2; }"_s.arg(AppColor::secondary.name(),
+                                                                    AppColor::primary.name()));
     connect(_button, &QToolButton::clicked, this, [onToggle = std::move(onToggle)] {
         if (onToggle)
             onToggle();

@@ -2,6 +2,8 @@
 
 #include "core/base/i18n.h"
 #include "core/desktop/url_open.h"
+#include "core/kit/app_theme.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/ui_kit.h"
 
 #include <QLabel>
@@ -14,14 +16,10 @@ namespace {
 
 const QColor grey = AppColor::secondary;
 
-QLabel *plainLabel(const QString &text, const QString &name)
+// The page's texts: centred, wrapping.
+LabelLook centredLook(const QString &name, const QString &style = {})
 {
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
+    return {.name = name, .wrap = true, .style = style, .align = Qt::AlignCenter};
 }
 
 } // namespace
@@ -57,15 +55,12 @@ void WebLinkPage::_build()
     icon->setAlignment(Qt::AlignCenter);
     centre->addWidget(icon);
     centre->addSpacing(14);
-    auto *title = plainLabel(_node.label, u"webLinkTitle"_s);
-    title->setFont(kitFont(18, QFont::Medium));
-    centre->addWidget(title);
+    centre->addWidget(kitLabel(_node.label, 18, {}, QFont::Medium, centredLook(u"webLinkTitle"_s)));
     centre->addSpacing(6);
-    auto *note = plainLabel(t(u"admin.app.web_link.not_in_app"_s,
-                              u"Chức năng này chưa có trong app, đang dùng được trên web."_s),
-                            u"webLinkNote"_s);
-    note->setStyleSheet(u"color: #6C757D;"_s);
-    centre->addWidget(note);
+    centre->addWidget(
+        plainTextLabel(t(u"admin.app.web_link.not_in_app"_s,
+                         u"Chức năng này chưa có trong app, đang dùng được trên web."_s),
+                       {}, centredLook(u"webLinkNote"_s, colorSheet(AppColor::secondary))));
     centre->addSpacing(18);
     if (_node.url) {
         auto *open = new WebButton(

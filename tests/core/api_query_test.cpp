@@ -33,6 +33,32 @@ private Q_SLOTS:
                                  << ApiQuery{{u"low"_s, u"1"_s}};
         QTest::newRow("flag off means none")
             << ApiQueryBuilder().flag(u"low"_s, false).pairs() << ApiQuery{};
+        QTest::newRow("given text, even empty")
+            << ApiQueryBuilder().given(u"date_to"_s, std::optional<QString>(QString())).pairs()
+            << ApiQuery{{u"date_to"_s, QString()}};
+        QTest::newRow("text not given means none")
+            << ApiQueryBuilder().given(u"date_to"_s, std::optional<QString>()).pairs()
+            << ApiQuery{};
+        QTest::newRow("given number, even 0 or below")
+            << ApiQueryBuilder()
+                   .given(u"room_type_id"_s, std::optional<qint64>(0))
+                   .given(u"max_days"_s, std::optional<qint64>(-1))
+                   .pairs()
+            << ApiQuery{{u"room_type_id"_s, u"0"_s}, {u"max_days"_s, u"-1"_s}};
+        QTest::newRow("number not given means none")
+            << ApiQueryBuilder().given(u"tour_id"_s, std::optional<qint64>()).pairs() << ApiQuery{};
+        QTest::newRow("replacing takes the place of every pair of its key")
+            << ApiQueryBuilder()
+                   .page(1)
+                   .always(u"level"_s, u"info"_s)
+                   .always(u"level"_s, u"debug"_s)
+                   .replacing(u"page"_s, u"4"_s)
+                   .replacing(u"level"_s, u"error"_s)
+                   .pairs()
+            << ApiQuery{{u"page"_s, u"4"_s}, {u"level"_s, u"error"_s}, {u"level"_s, u"error"_s}};
+        QTest::newRow("replacing a key not named adds it at the end")
+            << ApiQueryBuilder().page(2).replacing(u"user"_s, u"an"_s).pairs()
+            << ApiQuery{{u"page"_s, u"2"_s}, {u"user"_s, u"an"_s}};
         QTest::newRow("kept in the order named, the unset ones left out")
             << ApiQueryBuilder()
                    .page(2)

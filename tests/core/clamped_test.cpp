@@ -1,6 +1,8 @@
 #include "core/base/clamped.h"
 
 #include <QTest>
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
 #include <limits>
 
 namespace {
@@ -57,6 +59,55 @@ private Q_SLOTS:
         QFETCH(double, whole);
         QFETCH(qint64, held);
         QCOMPARE(clampedWhole(whole), held);
+    }
+
+    // Reals shown as whole figures: halves away from zero, what is not finite as 0.
+    void rounded_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("half up") << 12.5 << qint64(13);
+        QTest::newRow("half down below zero") << -2.5 << qint64(-3);
+        QTest::newRow("below the half") << 7.49 << qint64(7);
+        QTest::newRow("past the top") << 1e300 << kMax;
+        QTest::newRow("past the bottom") << -1e300 << kMin;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << qint64(0);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+    }
+    void rounded()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, whole);
+        QCOMPARE(roundedWhole(value), whole);
+    }
+
+    // A number of the answer (a page, a total) in any JSON number form; none for the rest.
+    void jsonWholes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("integer") << QByteArray("3") << true << qint64(3);
+        QTest::newRow("negative") << QByteArray("-4") << true << qint64(-4);
+        QTest::newRow("real cut towards zero") << QByteArray("2.9") << true << qint64(2);
+        QTest::newRow("negative real cut towards zero") << QByteArray("-2.9") << true << qint64(-2);
+        QTest::newRow("unsigned past the top")
+            << QByteArray("18446744073709551615") << true << kMax;
+        QTest::newRow("real past the top") << QByteArray("1e300") << true << kMax;
+        QTest::newRow("null") << QByteArray("null") << false << qint64(0);
+        QTest::newRow("text") << QByteArray("\"3\"") << false << qint64(0);
+        QTest::newRow("flag") << QByteArray("true") << false << qint64(0);
+    }
+    void jsonWholes()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, read);
+        QFETCH(qint64, whole);
+        const std::optional<qint64> got =
+            wholeNumber(boost::json::parse(std::string_view(json.constData(), json.size())));
+        QCOMPARE(got.has_value(), read);
+        if (read)
+            QCOMPARE(*got, whole);
     }
 
     void pageCounts_data()

@@ -1,10 +1,12 @@
 #include "core/base/i18n.h"
 #include "core/kit/cell_text.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +78,8 @@ QPoint bodyPoint(WebTable *table, int row, int x = 4)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(LabelLook)
 
 class UiKitTest : public QObject {
     Q_OBJECT
@@ -567,6 +571,62 @@ private Q_SLOTS:
         QCOMPARE(value->font().weight(), QFont::Bold);
         QCOMPARE(value->palette().color(QPalette::WindowText), QColor(Qt::white));
         QCOMPARE(pixel(box, QPoint(box->width() / 2, 2)).rgb(), AppColor::info.rgb());
+    }
+
+    // A label's look sets what it names and leaves the rest as a label has it; text selectable
+    // with the keys is reached by Tab, text selectable with the mouse alone is not.
+    void labelLookSetsWhatItNames_data()
+    {
+        QTest::addColumn<LabelLook>("look");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("interaction");
+        QTest::addColumn<bool>("tabbed");
+        QTest::addColumn<QMargins>("margins");
+        QTest::addColumn<QString>("spoken");
+        const QLabel plain;
+        const int ownAlign = int(plain.alignment());
+        const int ownInteraction = int(plain.textInteractionFlags());
+        QTest::newRow("nothing named")
+            << LabelLook{} << ownAlign << ownInteraction << false << QMargins() << QString();
+        QTest::newRow("aligned right, with room")
+            << LabelLook{.align = Qt::AlignRight | Qt::AlignVCenter, .margins = {8, 8, 8, 8}}
+            << int(Qt::AlignRight | Qt::AlignVCenter) << ownInteraction << false
+            << QMargins(8, 8, 8, 8) << QString();
+        QTest::newRow("selectable with the mouse")
+            << LabelLook{.select = LabelLook::Select::mouse} << ownAlign
+            << int(Qt::TextSelectableByMouse) << false << QMargins() << QString();
+        QTest::newRow("selectable with the keys, named apart")
+            << LabelLook{.select = LabelLook::Select::keys, .accessibleName = u"Mã ghép nối"_s}
+            << ownAlign << int(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard) << true
+            << QMargins() << u"Mã ghép nối"_s;
+    }
+    void labelLookSetsWhatItNames()
+    {
+        QFETCH(LabelLook, look);
+        QFETCH(int, align);
+        QFETCH(int, interaction);
+        QFETCH(bool, tabbed);
+        QFETCH(QMargins, margins);
+        QFETCH(QString, spoken);
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        auto *before = new QLineEdit;
+        QLabel *label = plainTextLabel(u"4821-7730"_s, {}, look);
+        auto *after = new QLineEdit;
+        column->addWidget(before);
+        column->addWidget(label);
+        column->addWidget(after);
+        Window w(holder);
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tabbed ? static_cast<QWidget *>(label) : after);
+        QCOMPARE(int(label->alignment()), align);
+        QCOMPARE(int(label->textInteractionFlags()), interaction);
+        QCOMPARE(label->contentsMargins(), margins);
+        QCOMPARE(label->accessibleName(), spoken);
+        QCOMPARE(label->text(), u"4821-7730"_s);
     }
 };
 

@@ -253,7 +253,7 @@ void BookingGroupsPageTest::statusTable()
     QFETCH(QString, label);
     QFETCH(quint32, color);
     QCOMPARE(groupStatusLabel(key), label);
-    QCOMPARE(groupStatusColor(key), QRgb(color));
+    QCOMPARE(groupStatusColor(key).rgba(), QRgb(color));
 }
 
 void BookingGroupsPageTest::typeLabels()

@@ -33,3 +33,31 @@ ApiQueryBuilder &ApiQueryBuilder::flag(QAnyStringView key, bool on)
         always(key, u"1"_s);
     return *this;
 }
+
+ApiQueryBuilder &ApiQueryBuilder::given(QAnyStringView key, const std::optional<QString> &value)
+{
+    if (value)
+        always(key, *value);
+    return *this;
+}
+
+ApiQueryBuilder &ApiQueryBuilder::given(QAnyStringView key, std::optional<qint64> n)
+{
+    if (n)
+        always(key, QString::number(*n));
+    return *this;
+}
+
+ApiQueryBuilder &ApiQueryBuilder::replacing(QAnyStringView key, const QString &value)
+{
+    bool replaced = false;
+    for (auto &[name, old] : _pairs) {
+        if (QAnyStringView::equal(key, name)) {
+            old = value;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        always(key, value);
+    return *this;
+}

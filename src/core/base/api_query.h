@@ -10,6 +10,7 @@
 
 #include <QAnyStringView>
 #include <QString>
+#include <optional>
 
 class ApiQueryBuilder {
 public:
@@ -23,6 +24,12 @@ public:
     ApiQueryBuilder &always(QAnyStringView key, const QString &value);
     // "1" when on; nothing when off.
     ApiQueryBuilder &flag(QAnyStringView key, bool on);
+    // Sent whenever given, even empty or 0: a filter the caller chose to name.
+    ApiQueryBuilder &given(QAnyStringView key, const std::optional<QString> &value);
+    ApiQueryBuilder &given(QAnyStringView key, std::optional<qint64> n);
+    // Takes the place of every pair of that key already named, or is added when there is none
+    // (a caller's filter that overrides a part of the reader's own).
+    ApiQueryBuilder &replacing(QAnyStringView key, const QString &value);
 
     const ApiQuery &pairs() const { return _pairs; }
 

@@ -1,6 +1,8 @@
 #include "core/base/clamped.h"
 
 #include <algorithm>
+#include <boost/json/value.hpp>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -34,6 +36,28 @@ qint64 clampedWhole(double whole)
     if (whole <= -9223372036854775808.0)
         return kLowest;
     return qint64(whole);
+}
+
+qint64 roundedWhole(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return clampedWhole(std::round(value));
+}
+
+std::optional<qint64> wholeNumber(const boost::json::value &v)
+{
+    if (v.is_int64())
+        return v.get_int64();
+    if (v.is_uint64())
+        return qint64(std::min<std::uint64_t>(v.get_uint64(), std::uint64_t(kHighest)));
+    if (v.is_double()) {
+        const double d = std::trunc(v.get_double());
+        if (std::isnan(d))
+            return std::nullopt;
+        return clampedWhole(d);
+    }
+    return std::nullopt;
 }
 
 qint64 pageCountOf(qint64 total, qint64 perPage)

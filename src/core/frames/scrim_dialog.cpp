@@ -83,14 +83,16 @@ QLabel *ScrimDialog::plainLabel(const QString &text, const QFont &font, QWidget 
     return label;
 }
 
-QPushButton *ScrimDialog::textButton(const QString &label, QWidget *parent)
+QPushButton *ScrimDialog::textButton(const QString &label, QWidget *parent, const QColor &ink)
 {
     auto *button = new QPushButton(label, parent);
     button->setAccessibleName(label);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #007BFF; border: none; padding: 8px 14px; font-size: 14px; } "
-        "QPushButton:hover { background: #F0F6FF; } QPushButton:disabled { color: #ADB5BD; }"));
+    button->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; border: none; padding: 8px 14px; font-size: 14px; } "
+            "QPushButton:hover { background: #F0F6FF; } QPushButton:disabled { color: #ADB5BD; }")
+            .arg((ink.isValid() ? ink : AppColor::primary).name()));
     return button;
 }

@@ -9,6 +9,7 @@
 // Without a parent it is an ordinary dialog without the dim layer.
 
 #include "core/frames/saving_dialog.h"
+#include <QColor>
 
 class QFrame;
 class QMouseEvent;
@@ -29,9 +30,9 @@ public:
 protected:
     // A wrapping plain-text label in the given font, for the card's texts.
     static QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent);
-    // A flat blue text button (cancel, close, later) for the card's button row, grey while
-    // disabled.
-    static QPushButton *textButton(const QString &label, QWidget *parent);
+    // A flat text button (cancel, close, later) for the card's button row, in `ink` (the primary
+    // colour when not valid), grey while disabled.
+    static QPushButton *textButton(const QString &label, QWidget *parent, const QColor &ink = {});
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -295,3 +295,8 @@ QFont kitFont(qreal px, QFont::Weight weight)
     f.setWeight(weight);
     return f;
 }
+
+QString colorSheet(const QColor &color)
+{
+    return u"color: "_s + color.name() + u';';
+}

@@ -6,6 +6,8 @@
 //   badge = new WebBadge(text, AppColor::success);
 //   title->setFont(kitFont(17, QFont::Medium)); // sizes are logical pixels
 //   QColor stripe = argb(0x0D000000);           // QColor(QRgb) would drop the alpha
+//   hint->setStyleSheet(colorSheet(AppColor::secondary));
+//   bar->setStyleSheet(u"#bar { border-bottom: 1px solid %1; }"_s.arg(AppColor::border.name()));
 
 #include <QColor>
 #include <QFont>
@@ -33,6 +35,10 @@ inline constexpr QColor page = argb(0xFFF4F6F9);
 inline constexpr QColor frame = argb(0xFF343A40);
 inline constexpr QColor brand = argb(0xFFFF0000);
 } // namespace AppColor
+
+// The style sheet that sets just the text colour, "color: #6c757d;", for the pages drawn with
+// sheets; a longer sheet names a colour through QColor::name(), "#rrggbb".
+QString colorSheet(const QColor &color);
 
 struct AppTheme {
     QPalette palette;

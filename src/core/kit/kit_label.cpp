@@ -17,6 +17,18 @@ QLabel *plainTextLabel(const QString &text, const QColor &color, const LabelLook
         label->setStyleSheet(look.style);
     if (look.mouseThrough)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (look.align)
+        label->setAlignment(look.align);
+    if (look.select == LabelLook::Select::mouse) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else if (look.select == LabelLook::Select::keys) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setFocusPolicy(Qt::StrongFocus);
+    }
+    if (!look.margins.isNull())
+        label->setContentsMargins(look.margins);
+    if (!look.accessibleName.isEmpty())
+        label->setAccessibleName(look.accessibleName);
     if (color.isValid()) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, color);

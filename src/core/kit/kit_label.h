@@ -6,9 +6,11 @@
 //   QLabel *figure = pixelLabel(count, 24, AppColor::primary, QFont::Bold);
 //   QLabel *name = fontLabel(title, kitFont(14, QFont::DemiBold), {}, {.name = u"title"_s});
 //   QLabel *note = plainTextLabel(text, {}, {.wrap = true, .style = u"font-size:12px"_s});
+//   QLabel *code = kitLabel(code, 22, {}, QFont::Bold, {.select = LabelLook::Select::keys});
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QString>
 
 class QLabel;
@@ -21,6 +23,15 @@ struct LabelLook {
     QString style;
     // The label lets the mouse through to the control it sits on.
     bool mouseThrough = false;
+    // Where the text stands in the label; the label's own alignment when none is given.
+    Qt::Alignment align = {};
+    // Text a person can select and copy: with the mouse, or with the keys too (the label then
+    // takes Tab focus, or the keys could not reach it).
+    enum class Select { none, mouse, keys } select = Select::none;
+    // Room between the label's edges and its text.
+    QMargins margins;
+    // What a screen reader calls the label when that is not its text.
+    QString accessibleName;
 };
 
 // In the label's own font, in `color` when valid.

@@ -227,7 +227,7 @@ QWidget *AffiliatePage::_programTab()
     };
     const QString referrals = t(u"affiliate.stat_total_referrals"_s, u"Tổng lượt giới thiệu"_s);
     const QString total = affiliateCount(partner, "total_referrals");
-    tile(new SmallBox(QColor(0x00, 0x7B, 0xFF), total, referrals, {.icon = Glyph::user}),
+    tile(new SmallBox(AppColor::primary, total, referrals, {.icon = Glyph::user}),
          u"statReferrals"_s, referrals + u": "_s + total);
     const QString days = t(u"admin.app.affiliate.stat_days_rewarded"_s, u"Ngày đã thưởng"_s);
     const QString dayCount = affiliateCount(partner, "total_days_rewarded");

@@ -1,6 +1,7 @@
 #include "modules/ai/ai_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "core/base/strict_json.h"
 
@@ -92,8 +93,6 @@ QCoro::Task<> AiRepository::useOwn()
 QCoro::Task<AiRepository::Object> AiRepository::usage()
 {
     const QString path = aiPath(u"/usage"_s);
-    ApiQuery query;
-    query.append(qMakePair(u"page"_s, u"1"_s));
-    const boost::json::value data = co_await _api->get(path, std::move(query));
+    const boost::json::value data = co_await _api->get(path, ApiQueryBuilder().page(1).pairs());
     co_return strictObject(data, path.toStdString());
 }

@@ -1,6 +1,7 @@
 #include "modules/apiadmin/api_admin_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "core/base/strict_json.h"
 
@@ -64,13 +65,11 @@ QCoro::Task<ApiAdminRepository::Object> ApiAdminRepository::dashboard()
 QCoro::Task<ApiAdminRepository::Object> ApiAdminRepository::logs(QString method, qint64 page,
                                                                  QString search)
 {
-    ApiQuery query;
-    if (!method.isEmpty())
-        query.append(qMakePair(u"method"_s, method));
-    if (!search.isEmpty())
-        query.append(qMakePair(u"search"_s, search));
+    ApiQueryBuilder built;
+    built.text(u"method"_s, method).text(u"search"_s, search);
     if (page > 1)
-        query.append(qMakePair(u"page"_s, QString::number(page)));
+        built.page(page);
+    const ApiQuery &query = built.pairs();
     const QString path = apiAdminPath(u"/logs"_s);
     std::optional<ApiQuery> written;
     if (!query.isEmpty())

@@ -155,12 +155,12 @@ QString BackupPage::_statusLabel(const QString &status)
 QColor BackupPage::_statusColor(const QString &status)
 {
     if (status == u"completed")
-        return QColor(0x28, 0xA7, 0x45);
+        return AppColor::success;
     if (status == u"failed")
-        return QColor(0xDC, 0x35, 0x45);
+        return AppColor::danger;
     if (status == u"running")
-        return QColor(0xFF, 0xC1, 0x07);
-    return QColor(0x6C, 0x75, 0x7D);
+        return AppColor::warning;
+    return AppColor::secondary;
 }
 
 void BackupPage::_notice(const QString &text)
@@ -210,13 +210,13 @@ QWidget *BackupPage::_dashboardTab(const ListPage &shown)
         tiles->addWidget(box, 1);
     };
     tile(backupText(u"stat_total"_s, u"Tổng backup"_s), backupCount(stats, "total"),
-         QColor(0x00, 0x7B, 0xFF), Glyph::floppyDisk, u"statTotal"_s);
+         AppColor::primary, Glyph::floppyDisk, u"statTotal"_s);
     tile(backupText(u"stat_size"_s, u"Dung lượng"_s), _formatBytes(member(stats, "total_size")),
-         QColor(0x17, 0xA2, 0xB8), Glyph::download, u"statSize"_s);
+         AppColor::info, Glyph::download, u"statSize"_s);
     tile(backupText(u"stat_completed"_s, u"Thành công"_s), backupCount(stats, "completed"),
-         QColor(0x28, 0xA7, 0x45), Glyph::check, u"statCompleted"_s);
+         AppColor::success, Glyph::check, u"statCompleted"_s);
     tile(backupText(u"stat_failed"_s, u"Thất bại"_s), backupCount(stats, "failed"),
-         QColor(0xDC, 0x35, 0x45), Glyph::triangleExclamation, u"statFailed"_s);
+         AppColor::danger, Glyph::triangleExclamation, u"statFailed"_s);
     column->addLayout(tiles);
 
     QString last = asStr(member(stats, "last_backup"));

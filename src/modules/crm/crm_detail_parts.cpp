@@ -167,8 +167,9 @@ QWidget *crmCountChips(const json::object &counts, const CrmCountLabels &labels)
         auto *chip = new QLabel(label + u": "_s + QString::number(n));
         chip->setObjectName(u"countChip"_s);
         chip->setTextFormat(Qt::PlainText);
-        chip->setStyleSheet(u"QLabel { background: #f1f3f5; border: 1px solid #dee2e6;"
-                            " border-radius: 12px; padding: 4px 10px; }"_s);
+        chip->setStyleSheet(
+            u"QLabel { background: #f1f3f5; border: 1px solid %1;"
+            " border-radius: 12px; padding: 4px 10px; }"_s.arg(AppColor::border.name()));
         wrap->addWidget(chip);
     }
     return holder;

@@ -143,7 +143,9 @@ void RecordPicker::fillList(QVBoxLayout *column, const QList<json::object> &rows
     if (rows.isEmpty())
         column->addWidget(plainTextLabel(
             _setup.emptyText, {},
-            {.name = u"pickerEmpty"_s, .wrap = true, .style = u"color: #6C757D; margin: 12px;"_s}));
+            {.name = u"pickerEmpty"_s,
+             .wrap = true,
+             .style = u"color: %1; margin: 12px;"_s.arg(AppColor::secondary.name())}));
     if (_setup.create && !typed.isEmpty() && !exact) {
         const QString text = pickerText(u"tao_cong_ty_moi"_s, u"Tạo công ty mới \"{name}\""_s,
                                         {{u"name"_s, toJson(typed)}});

@@ -181,12 +181,12 @@ QString FeedbackPage::_statusLabel(const QString &value)
 QColor FeedbackPage::_statusColor(const QString &value)
 {
     if (value == u"resolved")
-        return QColor(0x28, 0xA7, 0x45);
+        return AppColor::success;
     if (value == u"closed")
-        return QColor(0x6C, 0x75, 0x7D);
+        return AppColor::secondary;
     if (value == u"in_progress")
-        return QColor(0x17, 0xA2, 0xB8);
-    return QColor(0xFF, 0xC1, 0x07);
+        return AppColor::info;
+    return AppColor::warning;
 }
 
 void FeedbackPage::_notice(const QString &text)

@@ -44,8 +44,9 @@ QComboBox#hotelPicker { background: transparent; border: none; color: white; fon
                         padding: 2px %1px 2px 4px; }
 QComboBox#hotelPicker::drop-down { border: none; width: %1px; }
 QComboBox#hotelPicker::down-arrow { image: none; }
-QComboBox#hotelPicker QAbstractItemView { background: #343A40; color: white; font-size: 14px; }
-)"_s.arg(arrowWidth));
+QComboBox#hotelPicker QAbstractItemView { background: %2; color: white; font-size: 14px; }
+)"_s.arg(arrowWidth)
+                      .arg(AppColor::frame.name()));
     connect(this, &QComboBox::activated, this, &HotelPicker::_chosen);
     connect(selection, &HotelSelection::changed, this, &HotelPicker::_fill);
     connect(&AppI18n::instance(), &AppI18n::changed, this, &HotelPicker::_fill);

@@ -1,5 +1,6 @@
 #include "modules/pms/pms_repository.h"
 
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "modules/pms/checkout_room.h"
 #include "modules/pms/pms_json_lists.h"
@@ -13,25 +14,21 @@ const QString groupsPath = u"/api/v1/pms/booking-groups"_s;
 const QString roomsPath = u"/api/v1/pms/rooms"_s;
 const QString dataPath = u"/api/v1/pms/data"_s;
 
-void addIfNotEmpty(ApiQuery &query, const QString &key, const QString &value)
-{
-    if (!value.isEmpty())
-        query.append({key, value});
-}
-
 } // namespace
 
 // ---- Bookings ----
 
 QCoro::Task<BookingPage> PmsRepository::listBookings(qint64 page, BookingFilter filter)
 {
-    ApiQuery query{{u"page"_s, QString::number(page)},
-                   {u"per_page"_s, QString::number(kBookingsPerPage)}};
-    addIfNotEmpty(query, u"status"_s, filter.status);
-    addIfNotEmpty(query, u"source"_s, filter.source);
-    addIfNotEmpty(query, u"from"_s, filter.from);
-    addIfNotEmpty(query, u"to"_s, filter.to);
-    addIfNotEmpty(query, u"q"_s, filter.q);
+    const ApiQuery query = ApiQueryBuilder()
+                               .page(page)
+                               .always(u"per_page"_s, QString::number(kBookingsPerPage))
+                               .text(u"status"_s, filter.status)
+                               .text(u"source"_s, filter.source)
+                               .text(u"from"_s, filter.from)
+                               .text(u"to"_s, filter.to)
+                               .text(u"q"_s, filter.q)
+                               .pairs();
     co_return BookingPage::fromJson(co_await _get(bookingsPath, query), page);
 }
 
@@ -167,11 +164,12 @@ QCoro::Task<QList<json::object>> PmsRepository::availableRooms(QString checkin, 
                                                                std::optional<qint64> excludeId,
                                                                qint64 roomTypeId)
 {
-    ApiQuery query{{u"room_type_id"_s, QString::number(roomTypeId)},
-                   {u"checkin_date"_s, checkin},
-                   {u"checkout_date"_s, checkout}};
-    if (excludeId)
-        query.append({u"exclude_id"_s, QString::number(*excludeId)});
+    const ApiQuery query = ApiQueryBuilder()
+                               .always(u"room_type_id"_s, QString::number(roomTypeId))
+                               .always(u"checkin_date"_s, checkin)
+                               .always(u"checkout_date"_s, checkout)
+                               .given(u"exclude_id"_s, excludeId)
+                               .pairs();
     co_return _requiredList(co_await _get(roomsPath + u"/available"_s, query), "rooms");
 }
 
@@ -227,9 +225,8 @@ QCoro::Task<json::value> PmsRepository::deleteBookingGroup(qint64 id)
 
 QCoro::Task<QList<json::object>> PmsRepository::groupCompanies(QString search)
 {
-    ApiQuery query;
-    addIfNotEmpty(query, u"q"_s, search);
-    const json::value data = co_await _get(groupsPath + u"/companies"_s, query);
+    const json::value data =
+        co_await _get(groupsPath + u"/companies"_s, ApiQueryBuilder().text(u"q"_s, search).pairs());
     co_return _requiredList(_m(data), "items");
 }
 
@@ -339,9 +336,11 @@ QCoro::Task<json::object> PmsRepository::dataTemplate(QString type)
 QCoro::Task<json::object> PmsRepository::exportData(QString type, QString from, QString to,
                                                     qint64 hotelId)
 {
-    ApiQuery query{{u"hotel_id"_s, QString::number(hotelId)}};
-    addIfNotEmpty(query, u"date_from"_s, from);
-    addIfNotEmpty(query, u"date_to"_s, to);
+    const ApiQuery query = ApiQueryBuilder()
+                               .always(u"hotel_id"_s, QString::number(hotelId))
+                               .text(u"date_from"_s, from)
+                               .text(u"date_to"_s, to)
+                               .pairs();
     co_return _m(co_await _get(dataPath + u"/export"_s + _seg(type), query));
 }
 

@@ -1,5 +1,6 @@
 #include "modules/pms/pms_repository.h"
 
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "modules/pms/pms_json_lists.h"
 
@@ -151,14 +152,12 @@ QCoro::Task<DownloadedFile> PmsRepository::exportStatisticsPdf(QString from, QSt
 QCoro::Task<json::object> PmsRepository::reviews(QString status, QString period, qint64 page,
                                                  qint64 logPage)
 {
-    ApiQuery query;
-    if (!status.isEmpty())
-        query.append({u"status"_s, status});
-    if (!period.isEmpty())
-        query.append({u"period"_s, period});
-    query.append({u"page"_s, QString::number(page)});
-    query.append({u"log_page"_s, QString::number(logPage)});
-    co_return _m(co_await _get(reviewsPath, query));
+    co_return _m(co_await _get(reviewsPath, ApiQueryBuilder()
+                                                .text(u"status"_s, status)
+                                                .text(u"period"_s, period)
+                                                .page(page)
+                                                .always(u"log_page"_s, QString::number(logPage))
+                                                .pairs()));
 }
 
 QCoro::Task<json::value> PmsRepository::setReviewStatus(qint64 reviewId, QString status)

@@ -1,5 +1,6 @@
 #include "modules/pms/pms_repository.h"
 
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "modules/pms/pms_json_lists.h"
 #include "modules/pms/rates_data.h"
@@ -25,28 +26,19 @@ json::object propertyBody(const QString &provider, const QString &propertyId)
 
 ApiQuery gridQuery(const QString &showItem, const PmsRepository::RatesGridFilter &filter)
 {
-    ApiQuery query{{u"show_item"_s, showItem}};
-    const auto addText = [&query](QString key, const std::optional<QString> &v) {
-        if (v)
-            query.append({key, *v});
-    };
-    const auto addInt = [&query](QString key, const std::optional<qint64> &v) {
-        if (v)
-            query.append({key, QString::number(*v)});
-    };
-    addText(u"year_month"_s, filter.yearMonth);
-    addText(u"date_from"_s, filter.dateFrom);
-    addText(u"date_to"_s, filter.dateTo);
-    addInt(u"max_days"_s, filter.maxDays);
-    addInt(u"room_type_id"_s, filter.roomTypeId);
-    addInt(u"rate_plan_id"_s, filter.ratePlanId);
-    if (!filter.roomTypeIds.isEmpty()) {
-        QStringList ids;
-        for (const qint64 id : filter.roomTypeIds)
-            ids.append(QString::number(id));
-        query.append({u"room_type_ids"_s, ids.join(u',')});
-    }
-    return query;
+    QStringList ids;
+    for (const qint64 id : filter.roomTypeIds)
+        ids.append(QString::number(id));
+    return ApiQueryBuilder()
+        .always(u"show_item"_s, showItem)
+        .given(u"year_month"_s, filter.yearMonth)
+        .given(u"date_from"_s, filter.dateFrom)
+        .given(u"date_to"_s, filter.dateTo)
+        .given(u"max_days"_s, filter.maxDays)
+        .given(u"room_type_id"_s, filter.roomTypeId)
+        .given(u"rate_plan_id"_s, filter.ratePlanId)
+        .text(u"room_type_ids"_s, ids.join(u','))
+        .pairs();
 }
 
 } // namespace
@@ -106,14 +98,11 @@ QCoro::Task<json::value> PmsRepository::deleteRatePlan(qint64 id)
 QCoro::Task<json::object> PmsRepository::pricingRules(QString logDateFrom, QString logDateTo,
                                                       qint64 logRoomType)
 {
-    ApiQuery query;
-    if (!logDateFrom.isEmpty())
-        query.append({u"log_date_from"_s, logDateFrom});
-    if (!logDateTo.isEmpty())
-        query.append({u"log_date_to"_s, logDateTo});
-    if (logRoomType > 0)
-        query.append({u"log_room_type"_s, QString::number(logRoomType)});
-    co_return _m(co_await _get(pricingPath, query));
+    co_return _m(co_await _get(pricingPath, ApiQueryBuilder()
+                                                .text(u"log_date_from"_s, logDateFrom)
+                                                .text(u"log_date_to"_s, logDateTo)
+                                                .number(u"log_room_type"_s, logRoomType)
+                                                .pairs()));
 }
 
 QCoro::Task<qint64> PmsRepository::savePricingRule(std::optional<qint64> id, json::object body)

@@ -131,9 +131,9 @@ QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
     dialog->setObjectName(u"categoryDialog"_s);
     auto *name = new QLineEdit(asStr(member(row, "name")));
     name->setObjectName(u"categoryName"_s);
-    auto *colorField = new QLineEdit(color.isEmpty() ? u"#6c757d"_s : color);
+    auto *colorField = new QLineEdit(color.isEmpty() ? AppColor::secondary.name() : color);
     colorField->setObjectName(u"categoryColor"_s);
-    colorField->setPlaceholderText(u"#6c757d"_s);
+    colorField->setPlaceholderText(AppColor::secondary.name());
     auto *icon = new QLineEdit(asStr(member(row, "icon")));
     icon->setObjectName(u"categoryIcon"_s);
     icon->setPlaceholderText(u"fa-birthday-cake"_s);

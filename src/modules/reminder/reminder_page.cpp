@@ -309,7 +309,7 @@ QStringList ReminderPage::_strs(const json::value &value)
 
 QColor ReminderPage::_hexColor(const QString &text)
 {
-    return hexColorOr(text.isEmpty() ? u"#6c757d"_s : text, kReminderGrey);
+    return hexColorOr(text, kReminderGrey);
 }
 
 ReminderPage::LunarFields ReminderPage::lunarPrefill(const QString &eventDate)

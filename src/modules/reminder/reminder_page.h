@@ -49,7 +49,7 @@ public:
     // A list, or a text holding a JSON list; anything else an empty list.
     static boost::json::array _jlist(const boost::json::value &value);
     static QStringList _strs(const boost::json::value &value);
-    // A category's colour text; grey #6C757D when it is none.
+    // A category's colour text; the theme's grey when it is none.
     static QColor _hexColor(const QString &text);
 
     // ---- The form's readings ----

@@ -1,6 +1,7 @@
 #include "modules/settings/settings_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "core/base/strict_json.h"
 
@@ -120,20 +121,12 @@ QCoro::Task<json::value> SettingsRepository::staffDelete(qint64 id)
 QCoro::Task<SettingsRepository::Object> SettingsRepository::systemLogs(Filters filters, qint64 page)
 {
     // A filter named `page` takes the page number's place, as a map of both would.
-    ApiQuery query;
-    query.append(qMakePair(u"page"_s, QString::number(page)));
-    for (const auto &[name, value] : filters) {
-        bool replaced = false;
-        for (auto &entry : query)
-            if (entry.first == name) {
-                entry.second = value;
-                replaced = true;
-            }
-        if (!replaced)
-            query.append(qMakePair(name, value));
-    }
+    ApiQueryBuilder query;
+    query.page(page);
+    for (const auto &[name, value] : filters)
+        query.replacing(name, value);
     const QString path = settingsPath(u"system-logs"_s);
-    const json::value data = co_await _api->get(path, std::move(query));
+    const json::value data = co_await _api->get(path, query.pairs());
     co_return strictObject(data, "system logs");
 }
 

@@ -139,9 +139,9 @@ QWidget *TermPagesPage::_table(const QList<json::object> &pages)
         row << WebCell(u'/' + asStr(member(r, "slug")));
         row << WebCell(_visibilityLabel(r));
         row << (active ? WebCell::badge(t(u"admin.app.common.active"_s, u"Hoạt động"_s),
-                                        QColor(0x28, 0xA7, 0x45))
+                                        AppColor::success)
                        : WebCell::badge(t(u"admin.app.common.inactive"_s, u"Tạm dừng"_s),
-                                        QColor(0x6C, 0x75, 0x7D)));
+                                        AppColor::secondary));
         row << WebCell::widget(_rowActions(r));
         rows << row;
     }

@@ -1,6 +1,7 @@
 #include "modules/ticket/ticket_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "core/base/strict_json.h"
 
@@ -56,15 +57,13 @@ QCoro::Task<TicketRepository::Object> TicketRepository::tickets(qint64 page,
                                                                 std::optional<qint64> departmentId,
                                                                 QString search)
 {
-    ApiQuery query{{u"page"_s, QString::number(page)}};
-    if (statusId)
-        query.append({u"status_id"_s, QString::number(*statusId)});
-    if (departmentId)
-        query.append({u"department_id"_s, QString::number(*departmentId)});
-    if (!search.isEmpty())
-        query.append({u"search"_s, search});
     const QString path = ticketPath(u"/tickets"_s);
-    const json::value data = co_await _api->get(path, std::move(query));
+    const json::value data = co_await _api->get(path, ApiQueryBuilder()
+                                                          .page(page)
+                                                          .given(u"status_id"_s, statusId)
+                                                          .given(u"department_id"_s, departmentId)
+                                                          .text(u"search"_s, search)
+                                                          .pairs());
     co_return strictObject(data, path.toStdString());
 }
 

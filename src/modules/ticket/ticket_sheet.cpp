@@ -27,12 +27,10 @@ namespace {
 
 constexpr int kSheetMaxWidth = 900;
 
-QLabel *sheetLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false)
+// The sheet's texts wrap, and a person can select them to copy.
+LabelLook sheetLook(const QString &name = {})
 {
-    QLabel *label = kitLabel(text, px, color, bold);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    return {.name = name, .wrap = true, .select = LabelLook::Select::mouse};
 }
 
 // A message box with 10 inside, on light grey when `shaded`.
@@ -57,7 +55,7 @@ QFrame *sheetDivider()
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(u"color: #DEE2E6; margin: 11px 0;"_s);
+    line->setStyleSheet(u"color: %1; margin: 11px 0;"_s.arg(AppColor::border.name()));
     line->setFixedHeight(24);
     return line;
 }
@@ -144,35 +142,31 @@ QWidget *TicketSheet::_content()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
 
-    auto *heading = sheetLabel(windowTitle(), 18, {}, true);
-    heading->setObjectName(u"sheetHeading"_s);
-    column->addWidget(heading);
+    column->addWidget(kitLabel(windowTitle(), 18, {}, QFont::Bold, sheetLook(u"sheetHeading"_s)));
     column->addSpacing(4);
-    auto *from =
-        sheetLabel(asStr(member(ticket, "name")) + u" <"_s + asStr(member(ticket, "email")) +
-                       u"> · "_s + asStr(member(ticket, "date")),
-                   13, AppColor::secondary);
-    from->setObjectName(u"sheetFrom"_s);
-    column->addWidget(from);
+    column->addWidget(kitLabel(asStr(member(ticket, "name")) + u" <"_s +
+                                   asStr(member(ticket, "email")) + u"> · "_s +
+                                   asStr(member(ticket, "date")),
+                               13, AppColor::secondary, QFont::Normal, sheetLook(u"sheetFrom"_s)));
     column->addWidget(sheetDivider());
 
-    auto *first = sheetLabel(asStr(member(ticket, "message")));
+    auto *first = kitLabel(asStr(member(ticket, "message")), 14, {}, QFont::Normal, sheetLook());
     column->addWidget(sheetBubble({first}, true, u"sheetMessage"_s));
     for (const json::object &r : asList(member(_answer, "replies"))) {
         column->addSpacing(8);
-        auto *who = sheetLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "date")), 12,
-                               AppColor::secondary);
+        auto *who = kitLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "date")), 12,
+                             AppColor::secondary, QFont::Normal, sheetLook());
         const bool staff = readsAsOne(member(r, "is_admin"));
-        column->addWidget(
-            sheetBubble({who, sheetLabel(asStr(member(r, "message")))}, staff, u"sheetReply"_s));
+        column->addWidget(sheetBubble(
+            {who, kitLabel(asStr(member(r, "message")), 14, {}, QFont::Normal, sheetLook())}, staff,
+            u"sheetReply"_s));
     }
     const QList<json::object> files = asList(member(_answer, "attachments"));
     if (!files.isEmpty()) {
         column->addSpacing(8);
         for (const json::object &f : files) {
-            auto *line = sheetLabel(u"📎 "_s + asStr(member(f, "file_name")));
-            line->setObjectName(u"sheetAttachment"_s);
-            column->addWidget(line);
+            column->addWidget(kitLabel(u"📎 "_s + asStr(member(f, "file_name")), 14, {},
+                                       QFont::Normal, sheetLook(u"sheetAttachment"_s)));
         }
     }
     column->addWidget(sheetDivider());

@@ -21,7 +21,7 @@ inline constexpr char32_t users = 0xF0C0;
 // t("admin.app." + key, fallback).
 QString ticketText(const QString &key, const QString &fallback);
 
-// A server colour given as hex text; grey #6C757D when it is not one.
+// A server colour given as hex text; the theme's grey when it is not one.
 QColor ticketColor(const QString &text);
 
 // A small icon-only button of a table row, named `name`, its tooltip its accessible name.

@@ -1,6 +1,7 @@
 #include "modules/tour/tour_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/clamped.h"
 #include "core/base/json_utils.h"
 #include "core/base/malformed.h"
@@ -20,17 +21,9 @@ qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
 {
     if (v.is_null())
         return fallback;
-    if (v.is_int64())
-        return v.get_int64();
-    if (v.is_uint64())
-        return qint64(std::min<std::uint64_t>(v.get_uint64(), std::numeric_limits<qint64>::max()));
-    if (v.is_double()) {
-        const double d = std::trunc(v.get_double());
-        if (std::isnan(d))
-            return fallback;
-        return clampedWhole(d);
-    }
-    throw MalformedAnswer(std::string("tour page: \"") + key + "\" is not a number");
+    if (!v.is_number())
+        throw MalformedAnswer(std::string("tour page: \"") + key + "\" is not a number");
+    return wholeNumber(v).value_or(fallback);
 }
 
 } // namespace
@@ -196,12 +189,8 @@ QCoro::Task<json::object> TourRepository::dashboard()
 
 QCoro::Task<json::object> TourRepository::reportSummary(QString from, QString to)
 {
-    Query query;
-    if (!from.isEmpty())
-        query.append({u"from"_s, from});
-    if (!to.isEmpty())
-        query.append({u"to"_s, to});
-    return _get(_path("reports"), std::move(query));
+    return _get(_path("reports"),
+                ApiQueryBuilder().text(u"from"_s, from).text(u"to"_s, to).pairs());
 }
 
 QCoro::Task<json::object> TourRepository::reportRevenue(int year)
@@ -213,10 +202,8 @@ QCoro::Task<json::object> TourRepository::reportRevenue(int year)
 
 QCoro::Task<json::object> TourRepository::bookings(qint64 page, QString q, QString status)
 {
-    Query query{{u"q"_s, q}, {u"page"_s, QString::number(page)}};
-    if (!status.isEmpty())
-        query.append({u"status"_s, status});
-    return _get(_path("bookings"), std::move(query));
+    return _get(_path("bookings"),
+                ApiQueryBuilder().always(u"q"_s, q).page(page).text(u"status"_s, status).pairs());
 }
 
 QCoro::Task<json::object> TourRepository::bookingForm()
@@ -403,15 +390,12 @@ QCoro::Task<json::object> TourRepository::locations(qint64 page, QString q,
                                                     std::optional<QString> continent,
                                                     std::optional<QString> country)
 {
-    Query query;
-    if (!q.isEmpty())
-        query.append({u"q"_s, q});
-    if (continent && !continent->isEmpty())
-        query.append({u"continent"_s, *continent});
-    if (country && !country->isEmpty())
-        query.append({u"country"_s, *country});
-    query.append({u"page"_s, QString::number(page)});
-    return _get(_path("locations"), std::move(query));
+    return _get(_path("locations"), ApiQueryBuilder()
+                                        .text(u"q"_s, q)
+                                        .text(u"continent"_s, continent.value_or(QString()))
+                                        .text(u"country"_s, country.value_or(QString()))
+                                        .page(page)
+                                        .pairs());
 }
 
 QCoro::Task<json::object> TourRepository::location(qint64 id)
@@ -443,10 +427,8 @@ QCoro::Task<json::object> TourRepository::seedPopularLocations()
 
 QCoro::Task<json::object> TourRepository::routes(qint64 page, QString q, Id tourId)
 {
-    Query query{{u"q"_s, q}, {u"page"_s, QString::number(page)}};
-    if (tourId)
-        query.append({u"tour_id"_s, QString::number(*tourId)});
-    return _get(_path("routes"), std::move(query));
+    return _get(_path("routes"),
+                ApiQueryBuilder().always(u"q"_s, q).page(page).given(u"tour_id"_s, tourId).pairs());
 }
 
 QCoro::Task<json::object> TourRepository::routeForm()

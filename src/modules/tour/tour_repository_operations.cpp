@@ -1,6 +1,7 @@
 #include "modules/tour/tour_repository.h"
 
 #include "core/base/api_client.h"
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 
 using namespace Qt::StringLiterals;
@@ -21,13 +22,13 @@ QList<QPair<QString, QString>> tourDepartureQuery(qint64 page, const QString &q,
                                                   const QString &state, const QString &from,
                                                   const QString &to)
 {
-    QList<QPair<QString, QString>> query{{u"q"_s, q}, {u"page"_s, QString::number(page)}};
-    const std::pair<QString, const QString *> optional[] = {
-        {u"state"_s, &state}, {u"from"_s, &from}, {u"to"_s, &to}};
-    for (const auto &[key, value] : optional)
-        if (!value->isEmpty())
-            query.append({key, *value});
-    return query;
+    return ApiQueryBuilder()
+        .always(u"q"_s, q)
+        .page(page)
+        .text(u"state"_s, state)
+        .text(u"from"_s, from)
+        .text(u"to"_s, to)
+        .pairs();
 }
 
 } // namespace
@@ -185,11 +186,7 @@ QCoro::Task<json::object> TourRepository::deleteOperationResource(QString type, 
 
 QCoro::Task<json::object> TourRepository::vendors(qint64 page, QString q)
 {
-    Query query;
-    if (!q.isEmpty())
-        query.append({u"q"_s, q});
-    query.append({u"page"_s, QString::number(page)});
-    return _get(_path("vendors"), std::move(query));
+    return _get(_path("vendors"), ApiQueryBuilder().text(u"q"_s, q).page(page).pairs());
 }
 
 QCoro::Task<json::object> TourRepository::vendor(qint64 id)

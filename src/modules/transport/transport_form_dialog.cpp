@@ -121,8 +121,9 @@ QPushButton *dialogTextButton(const QString &label, const QString &objectName)
     b->setAccessibleName(label);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton { color: #007BFF; padding: 6px 12px; border: none; }"
-                     " QPushButton:disabled { color: #6C757D; }"_s);
+    b->setStyleSheet(u"QPushButton { color: %1; padding: 6px 12px; border: none; }"
+                     " QPushButton:disabled { color: %2; }"_s.arg(AppColor::primary.name(),
+                                                                  AppColor::secondary.name()));
     return b;
 }
 

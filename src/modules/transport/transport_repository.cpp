@@ -1,5 +1,6 @@
 #include "modules/transport/transport_repository.h"
 
+#include "core/base/api_query.h"
 #include "core/base/json_utils.h"
 #include "core/base/strict_json.h"
 
@@ -58,18 +59,14 @@ QCoro::Task<boost::json::object> TransportRepository::_delete(QString recordPath
 
 QCoro::Task<boost::json::object> TransportRepository::bookings(std::optional<QString> status)
 {
-    ApiQuery query;
-    if (status && !status->isEmpty())
-        query.append({u"status"_s, *status});
-    return _read(transportPath(u"bookings"_s), std::move(query));
+    return _read(transportPath(u"bookings"_s),
+                 ApiQueryBuilder().text(u"status"_s, status.value_or(QString())).pairs());
 }
 
 QCoro::Task<boost::json::object> TransportRepository::bookingFormData(qint64 id)
 {
-    ApiQuery query;
-    if (id > 0)
-        query.append({u"id"_s, QString::number(id)});
-    return _read(transportPath(u"bookings/form-data"_s), std::move(query));
+    return _read(transportPath(u"bookings/form-data"_s),
+                 ApiQueryBuilder().number(u"id"_s, id).pairs());
 }
 
 QCoro::Task<boost::json::object> TransportRepository::bookingDetail(qint64 id)

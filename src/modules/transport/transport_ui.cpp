@@ -4,6 +4,7 @@
 #include "core/base/json_take.h"
 #include "core/base/json_utils.h"
 #include "core/desktop/notices.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/icons.h"
 #include "core/kit/page_header.h"
 
@@ -92,7 +93,7 @@ QLabel *redText(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: #DC3545;"_s);
+    label->setStyleSheet(colorSheet(AppColor::danger));
     return label;
 }
 

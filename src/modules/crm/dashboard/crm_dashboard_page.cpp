@@ -97,7 +97,7 @@ QWidget *figureCard(const QString &label, const QString &value, const QColor &co
     auto *caption = new DashElidedLabel(label);
     caption->setObjectName(u"figureLabel"_s);
     caption->setFont(kitFont(12));
-    caption->setStyleSheet(u"color: #6C757D;"_s);
+    caption->setStyleSheet(colorSheet(AppColor::secondary));
     row->addWidget(caption, 1);
     column->addLayout(row);
     QLabel *figure = fontLabel(value, kitFont(15, QFont::Bold), color);
@@ -187,7 +187,7 @@ QWidget *leadChart(const QList<json::object> &rows)
         auto *caption = new DashElidedLabel(name);
         caption->setObjectName(u"leadBarName"_s);
         caption->setFont(kitFont(10));
-        caption->setStyleSheet(u"color: #6C757D;"_s);
+        caption->setStyleSheet(colorSheet(AppColor::secondary));
         caption->setAlignment(Qt::AlignHCenter);
         column->addWidget(caption);
         layout->addWidget(cell, 1);

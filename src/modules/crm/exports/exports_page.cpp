@@ -122,7 +122,7 @@ public:
         column->addWidget(number);
         auto *caption = new QLabel(label);
         caption->setFont(kitFont(12));
-        caption->setStyleSheet(u"color: #6C757D;"_s);
+        caption->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(caption);
         setAccessibleName(label + u": "_s + QString::number(value));
         setFocusPolicy(Qt::TabFocus);

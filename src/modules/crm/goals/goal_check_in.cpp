@@ -4,6 +4,7 @@
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
 #include "core/frames/scrim_dialog.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/web_button.h"
 
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ public:
             auto *caption = plainLabel(label, kitFont(12), panel());
             caption->setBuddy(field);
             QPalette p = caption->palette();
-            p.setColor(QPalette::WindowText, QColor(0x6C, 0x75, 0x7D));
+            p.setColor(QPalette::WindowText, AppColor::secondary);
             caption->setPalette(p);
             auto *box = new QVBoxLayout;
             box->setSpacing(2);
@@ -74,7 +75,7 @@ public:
         labelled(notesLabel, notesField);
 
         auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                                     {.color = QColor(0x6C, 0x75, 0x7D), .outlined = true});
+                                     {.color = AppColor::secondary, .outlined = true});
         cancel->setObjectName(u"checkInCancel"_s);
         auto *save =
             new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { this->save(); });

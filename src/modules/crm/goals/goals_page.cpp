@@ -41,7 +41,7 @@ QWidget *goalTitleCell(const json::object &goal)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     auto *title = new ElidedLabel(asStr(member(goal, "title")),
-                                  {.color = QColor(0x00, 0x7B, 0xFF), .weight = QFont::Bold});
+                                  {.color = AppColor::primary, .weight = QFont::Bold});
     title->setObjectName(u"goalTitleText"_s);
     // The badges follow the text; a long title gives way to them.
     title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 4);
@@ -90,7 +90,7 @@ QColor GoalProgressCell::fillColor(qint64 percent)
         return QColor(0x22, 0xC5, 0x5E);
     if (percent >= 50)
         return QColor(0xFF, 0x91, 0x4D);
-    return QColor(0x00, 0x7B, 0xFF);
+    return AppColor::primary;
 }
 
 QSize GoalProgressCell::sizeHint() const

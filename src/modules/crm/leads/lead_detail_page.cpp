@@ -383,7 +383,7 @@ QWidget *LeadDetailPage::_infoCard()
     if (_converted()) {
         auto *line = new QFrame;
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(u"color: #DEE2E6;"_s);
+        line->setStyleSheet(colorSheet(AppColor::border));
         column->addSpacing(6);
         column->addWidget(line);
         const json::object crm = part("crm");
@@ -440,7 +440,7 @@ QWidget *LeadDetailPage::_notesCard()
     if (notes.isEmpty()) {
         QLabel *none = plainTextLabel(leadPageText(u"chua_co_ghi_chu"_s, u"Chưa có ghi chú."_s));
         none->setObjectName(u"noNotes"_s);
-        none->setStyleSheet(u"color: #6C757D;"_s);
+        none->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(none);
     }
     for (const json::object &note : notes) {
@@ -448,7 +448,7 @@ QWidget *LeadDetailPage::_notesCard()
                                       leadCut16(member(note, "created_at")));
         meta->setObjectName(u"noteMeta"_s);
         meta->setFont(kitFont(12));
-        meta->setStyleSheet(u"color: #6C757D;"_s);
+        meta->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(meta);
         QLabel *text = plainTextLabel(asStr(member(note, "note")));
         text->setObjectName(u"noteText"_s);
@@ -492,7 +492,7 @@ QWidget *LeadDetailPage::_filesCard()
     QLabel *hint = plainTextLabel(
         leadPageText(u"tep_tren_web"_s, u"Tải tệp lên hoặc xem nội dung tệp trên web."_s));
     hint->setFont(kitFont(12));
-    hint->setStyleSheet(u"color: #6C757D;"_s);
+    hint->setStyleSheet(colorSheet(AppColor::secondary));
     hint->setWordWrap(true);
     column->addWidget(hint);
     return new WebCard(body, {.title = leadPageText(u"tep_dinh_kem"_s, u"Tệp đính kèm"_s),

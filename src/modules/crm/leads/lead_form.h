@@ -32,7 +32,7 @@ QList<boost::json::object> leadMapList(const boost::json::value &value);
 QString leadDateTime(const boost::json::value &value);
 
 // A stage's or tag's colour text: exactly six hexadecimal digits once the first "#" is dropped;
-// grey #6C757D for anything else.
+// the theme's grey (AppColor::secondary) for anything else.
 QColor leadColor(const QString &text);
 
 // 1 "Khẩn cấp", 2 "Cao", 3 "Trung bình", 4 "Thấp", anything else "Rất thấp".

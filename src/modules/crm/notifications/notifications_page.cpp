@@ -298,7 +298,7 @@ QWidget *NotificationsPage::_sendBar()
     _reach = new QLabel;
     _reach->setObjectName(u"ntfReach"_s);
     _reach->setTextFormat(Qt::PlainText);
-    _reach->setStyleSheet(u"color: #6C757D;"_s);
+    _reach->setStyleSheet(colorSheet(AppColor::secondary));
     row->addWidget(_reach);
     row->addStretch(1);
     return bar;

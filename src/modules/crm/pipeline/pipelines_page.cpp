@@ -261,7 +261,8 @@ QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::obje
 {
     auto *row = new QFrame;
     row->setObjectName(u"stageRow"_s);
-    row->setStyleSheet(u"QFrame#stageRow { border-top: 1px solid #DEE2E6; }"_s);
+    row->setStyleSheet(
+        u"QFrame#stageRow { border-top: 1px solid %1; }"_s.arg(AppColor::border.name()));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 6, 12, 6);
     line->setSpacing(10);

@@ -41,8 +41,8 @@ QWidget *projectTaskBox(const json::object &task, const QColor &edge)
     auto *box = new QWidget;
     box->setObjectName(u"projectTask"_s);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        u"#projectTask { background: #F4F6F9; border-left: 3px solid %1; }"_s.arg(edge.name()));
+    box->setStyleSheet(u"#projectTask { background: %1; border-left: 3px solid %2; }"_s.arg(
+        AppColor::page.name(), edge.name()));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(10, 6, 8, 6);
     column->setSpacing(2);
@@ -179,9 +179,9 @@ QWidget *ProjectDetailPage::_taskColumns()
     line->addWidget(_taskColumn(projectDetailText(u"dang_lam"_s, u"Đang làm"_s), "in_progress",
                                 kProjectDetailGrey),
                     1, Qt::AlignTop);
-    line->addWidget(_taskColumn(projectDetailText(u"da_xong"_s, u"Hoàn tất"_s), "done",
-                                QColor(0x28, 0xA7, 0x45)),
-                    1, Qt::AlignTop);
+    line->addWidget(
+        _taskColumn(projectDetailText(u"da_xong"_s, u"Hoàn tất"_s), "done", AppColor::success), 1,
+        Qt::AlignTop);
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/crm/projects/project_status.h"
 
 #include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,12 +26,12 @@ QString crmProjectStatusLabel(const QString &code)
 QColor crmProjectStatusColor(const QString &code)
 {
     if (code == u"completed")
-        return QColor(0x28, 0xA7, 0x45);
+        return AppColor::success;
     if (code == u"on_hold")
         return QColor(0xFD, 0x7E, 0x14);
     if (code == u"cancelled")
-        return QColor(0xDC, 0x35, 0x45);
-    return QColor(0x6C, 0x75, 0x7D);
+        return AppColor::danger;
+    return AppColor::secondary;
 }
 
 QStringList crmProjectStatuses()

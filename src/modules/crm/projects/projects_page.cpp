@@ -98,21 +98,21 @@ WebRow ProjectsPage::row(const json::object &project)
     // Made when the row first shows.
     const auto buttons = [this, project, editable, removable] {
         QList<QWidget *> buttons;
-        buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D),
+        buttons << crmRowButton(Glyph::eye, AppColor::secondary,
                                 t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewProjectButton"_s,
                                 [this, project] { _view(project); });
         if (editable)
-            buttons << crmRowButton(Glyph::pen, QColor(0x6C, 0x75, 0x7D),
+            buttons << crmRowButton(Glyph::pen, AppColor::secondary,
                                     t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editProjectButton"_s,
                                     [this, project] { run(_edit(project)); });
         if (removable)
             buttons << crmRowButton(
-                Glyph::trash, QColor(0xDC, 0x35, 0x45), t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteProjectButton"_s, [this, project] { run(_delete(project)); });
         return buttons;
     };
     auto *name = new ElidedLabel(asStr(member(project, "name")),
-                                 {.color = QColor(0x00, 0x7B, 0xFF), .weight = QFont::Bold});
+                                 {.color = AppColor::primary, .weight = QFont::Bold});
     name->setObjectName(u"projectNameCell"_s);
     return {WebCell::widget(name),
             WebCell(client.isEmpty() ? u"-"_s : client),

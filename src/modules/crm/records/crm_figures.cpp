@@ -6,10 +6,7 @@
 
 qint64 crmRounded(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
-    const double rounded = std::round(value); // halves away from zero
-    return clampedWhole(rounded);
+    return roundedWhole(value);
 }
 
 QString crmRoundedText(double value)

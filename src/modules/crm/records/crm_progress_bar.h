@@ -6,14 +6,16 @@
 //   auto *bar = new CrmProgressBar(percent / 100.0, {.height = 14, .radius = 4,
 //                                                    .fill = QColor(0xFF914D)});
 
+#include "core/kit/app_theme.h"
+
 #include <QColor>
 #include <QWidget>
 
 struct CrmProgressBarStyle {
     int height = 6;
     qreal radius = 3;
-    QColor track = QColor(0xDE, 0xE2, 0xE6);
-    QColor fill = QColor(0x00, 0x7B, 0xFF);
+    QColor track = AppColor::border;
+    QColor fill = AppColor::primary;
     int width = 0; // 0: takes the width it is given
 };
 

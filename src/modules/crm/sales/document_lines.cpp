@@ -5,6 +5,7 @@
 #include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "modules/crm/sales/number_field.h"
 #include "modules/crm/sales/sales_format.h"
 
@@ -23,24 +24,6 @@ namespace {
 QString linesText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.crm_invoices."_s + key, fallback);
-}
-
-QLabel *linesTotalLabel(const QString &name, bool big)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (big) {
-        QFont f = label->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.25);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, AppColor::primary);
-        label->setPalette(p);
-    }
-    return label;
 }
 
 // Any type but "percent" is an amount.
@@ -128,10 +111,13 @@ DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json
     connect(_discount, &QLineEdit::textChanged, this, [this] { _showTotals(); });
     connect(_adjustment, &QLineEdit::textChanged, this, [this] { _showTotals(); });
 
-    _subtotalLabel = linesTotalLabel(u"totalSubtotal"_s, false);
-    _taxLabel = linesTotalLabel(u"totalTax"_s, false);
-    _discountLabel = linesTotalLabel(u"totalDiscount"_s, false);
-    _totalLabel = linesTotalLabel(u"totalGrand"_s, true);
+    const auto figure = [](const QString &name) {
+        return LabelLook{.name = name, .align = Qt::AlignRight | Qt::AlignVCenter};
+    };
+    _subtotalLabel = plainTextLabel({}, {}, figure(u"totalSubtotal"_s));
+    _taxLabel = plainTextLabel({}, {}, figure(u"totalTax"_s));
+    _discountLabel = plainTextLabel({}, {}, figure(u"totalDiscount"_s));
+    _totalLabel = kitLabel({}, 17.5, AppColor::primary, QFont::Bold, figure(u"totalGrand"_s));
     for (QLabel *l : {_subtotalLabel, _taxLabel, _discountLabel, _totalLabel})
         column->addWidget(l);
     _retab();

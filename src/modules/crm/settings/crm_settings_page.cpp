@@ -95,7 +95,7 @@ QWidget *csNameCell(const json::object &row)
         auto *mark = new QLabel(u'(' + csText(u"he_thong"_s, u"hệ thống"_s) + u')');
         mark->setObjectName(u"crmSettingsSystem"_s);
         mark->setFont(kitFont(11));
-        mark->setStyleSheet(u"color: #6C757D;"_s);
+        mark->setStyleSheet(colorSheet(AppColor::secondary));
         line->addWidget(mark);
     }
     line->addStretch(0);

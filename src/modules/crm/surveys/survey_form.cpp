@@ -87,7 +87,7 @@ SurveyForm::SurveyForm(CrmRepository &repo, json::object lookups,
     note->setWordWrap(true);
     note->setFont(kitFont(12));
     QPalette grey = note->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x6C, 0x75, 0x7D));
+    grey.setColor(QPalette::WindowText, AppColor::secondary);
     note->setPalette(grey);
 
     auto *content = new QWidget;

@@ -281,7 +281,7 @@ QWidget *TasksPage::_nameCell(const json::object &task) const
     QFont font = kitFont(14, QFont::Bold);
     font.setStrikeOut(taskStatusOf(task) == 4);
     name->setFont(font);
-    name->setStyleSheet(u"color: #007BFF;"_s);
+    name->setStyleSheet(colorSheet(AppColor::primary));
     column->addWidget(name);
     const QString relName = asStr(member(task, "rel_name"));
     if (!relName.isEmpty()) {
@@ -290,7 +290,7 @@ QWidget *TasksPage::_nameCell(const json::object &task) const
         rel->setObjectName(u"taskRelText"_s);
         rel->setWordWrap(true);
         rel->setFont(kitFont(12));
-        rel->setStyleSheet(u"color: #6C757D;"_s);
+        rel->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(rel);
     }
     return cell;
@@ -326,10 +326,11 @@ QWidget *TasksPage::_statusCell(const json::object &task)
     button->setAccessibleName(tip + u": "_s + taskStatusLabel(status));
     button->setCursor(Qt::PointingHandCursor);
     const QColor color = taskStatusColor(status);
-    button->setStyleSheet(u"QToolButton { background: %1; color: white; border: none; "
-                          u"border-radius: 4px; padding: 2px 8px; font-weight: bold; }"
-                          u"QToolButton::menu-indicator { image: none; width: 0; }"
-                          u"QToolButton:focus { outline: 2px solid #212529; }"_s.arg(color.name()));
+    button->setStyleSheet(
+        u"QToolButton { background: %1; color: white; border: none; "
+        u"border-radius: 4px; padding: 2px 8px; font-weight: bold; }"
+        u"QToolButton::menu-indicator { image: none; width: 0; }"
+        u"QToolButton:focus { outline: 2px solid %2; }"_s.arg(color.name(), AppColor::text.name()));
     auto *menu = new QMenu(button);
     menu->setObjectName(u"statusMenu"_s);
     for (qint64 s = 1; s <= 4; ++s) {

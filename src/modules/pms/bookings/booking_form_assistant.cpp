@@ -1,6 +1,7 @@
 #include "modules/pms/bookings/booking_form_assistant.h"
 
 #include "core/base/i18n.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/web_button.h"
 
 #include <QLabel>
@@ -23,7 +24,7 @@ BookingFormAssistant::BookingFormAssistant(std::function<void()> onFill, QWidget
     QFont small = hint->font();
     small.setPointSizeF(12.5);
     hint->setFont(small);
-    hint->setStyleSheet(u"color: #6c757d;"_s);
+    hint->setStyleSheet(colorSheet(AppColor::secondary));
 
     const QString placeholder = t(u"admin.app.booking_form.ai_placeholder"_s,
                                   u"vd. Nguyễn Văn An, 2 người lớn, Deluxe 2026-10-02 đến "

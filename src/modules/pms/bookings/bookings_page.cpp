@@ -435,51 +435,55 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
 
     auto *flow = new FlowLayout(4, 4, w);
     flow->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const QString &name, const QString &tip, quint32 color, char32_t glyph,
-                         std::function<void()> action, bool writes = true) {
+    const auto add = [&](const QString &name, const QString &tip, const QColor &color,
+                         char32_t glyph, std::function<void()> action, bool writes = true) {
         auto *b = new QToolButton;
         b->setObjectName(name);
         b->setToolTip(tip);
         b->setAccessibleName(tip);
-        b->setIcon(faIcon(glyph, rgb(color)));
+        b->setIcon(faIcon(glyph, color));
         b->setIconSize(QSize(14, 14));
         b->setFixedSize(28, 26);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(u"QToolButton { border: 1px solid %1; border-radius: 3px;"
-                         " background: transparent; }"
-                         " QToolButton:hover { background: %2; }"_s.arg(
-                             rgb(color).name(),
-                             QColor(rgb(color).red(), rgb(color).green(), rgb(color).blue(), 40)
-                                 .name(QColor::HexArgb)));
+        b->setStyleSheet(
+            u"QToolButton { border: 1px solid %1; border-radius: 3px;"
+            " background: transparent; }"
+            " QToolButton:hover { background: %2; }"_s.arg(
+                color.name(),
+                QColor(color.red(), color.green(), color.blue(), 40).name(QColor::HexArgb)));
         connect(b, &QToolButton::clicked, this, std::move(action));
         flow->addWidget(b);
         if (writes)
             _actions->hold(b);
     };
     add(
-        u"viewAction"_s, u"Xem"_s, 0xFF17A2B8, Glyph::eye, [this, id] { _openDetail(id); }, false);
+        u"viewAction"_s, u"Xem"_s, AppColor::info, Glyph::eye, [this, id] { _openDetail(id); },
+        false);
     if (manage)
         add(
-            u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), 0xFFFFC107, Glyph::pen,
+            u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), AppColor::warning, Glyph::pen,
             [this, id] { _openForm(id); }, false);
     if (manage && pending)
-        add(u"checkInAction"_s, t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s), 0xFF28A745,
-            G::signIn, [this, id, roomId] { _runAction(id, roomId, u"Operational"_s); });
+        add(u"checkInAction"_s, t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s),
+            AppColor::success, G::signIn,
+            [this, id, roomId] { _runAction(id, roomId, u"Operational"_s); });
     if (manage && status == u"Operational")
-        add(u"checkOutAction"_s, t(u"admin.app.common.tra_phong"_s, u"Trả phòng"_s), 0xFF007BFF,
-            Glyph::signOut, [this, id, roomId] { _runAction(id, roomId, u"Completed"_s); });
+        add(u"checkOutAction"_s, t(u"admin.app.common.tra_phong"_s, u"Trả phòng"_s),
+            AppColor::primary, Glyph::signOut,
+            [this, id, roomId] { _runAction(id, roomId, u"Completed"_s); });
     if (manage && pending)
-        add(u"noShowAction"_s, t(u"admin.app.common.khong_den"_s, u"Không đến"_s), 0xFF343A40,
+        add(u"noShowAction"_s, t(u"admin.app.common.khong_den"_s, u"Không đến"_s), AppColor::frame,
             G::ban, [this, id, roomId] { _runAction(id, roomId, u"No Show"_s); });
     if (manage && pending)
-        add(u"cancelAction"_s, t(u"admin.app.common.huy"_s, u"Hủy"_s), 0xFFDC3545, Glyph::xmark,
-            [this, id, roomId] { _runAction(id, roomId, u"Cancelled"_s); });
+        add(u"cancelAction"_s, t(u"admin.app.common.huy"_s, u"Hủy"_s), AppColor::danger,
+            Glyph::xmark, [this, id, roomId] { _runAction(id, roomId, u"Cancelled"_s); });
     if (manage && (status == u"Cancelled" || status == u"No Show"))
-        add(u"restoreAction"_s, t(u"admin.app.common.khoi_phuc"_s, u"Khôi phục"_s), 0xFF28A745,
-            G::undo, [this, id, roomId] { _runAction(id, roomId, u"Confirmed"_s); });
+        add(u"restoreAction"_s, t(u"admin.app.common.khoi_phuc"_s, u"Khôi phục"_s),
+            AppColor::success, G::undo,
+            [this, id, roomId] { _runAction(id, roomId, u"Confirmed"_s); });
     if (canDelete && status != u"Operational")
-        add(u"deleteAction"_s, t(u"admin.app.common.xoa"_s, u"Xóa"_s), 0xFFDC3545, Glyph::trash,
-            [this, id] { _runDelete(id); });
+        add(u"deleteAction"_s, t(u"admin.app.common.xoa"_s, u"Xóa"_s), AppColor::danger,
+            Glyph::trash, [this, id] { _runDelete(id); });
     return w;
 }
 

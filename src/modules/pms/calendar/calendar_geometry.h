@@ -33,7 +33,7 @@ CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days);
 QRectF calendarBarRect(const CalendarBarSpan &span, double dayWidth);
 QRectF calendarBarRect(const boost::json::object &booking, int days, double dayWidth);
 
-// A booking's colour text: six hex digits opaque, eight ARGB, three doubled; else 0xFF17A2B8.
+// A booking's colour text: six hex digits opaque, eight ARGB, three doubled; else AppColor::info.
 QColor calendarHex(const QString &text);
 
 // "75%" for a whole rate, else its shortest decimal text ("66.7%").

@@ -49,14 +49,6 @@ namespace {
 
 const QColor kPageGrey = AppColor::secondary;
 
-QLabel *glyphLabel(char32_t glyph, int px, const QColor &color)
-{
-    auto *label = new QLabel(faGlyph(glyph));
-    label->setFont(faFont(px));
-    label->setStyleSheet(u"color:%1"_s.arg(color.name()));
-    return label;
-}
-
 // A small square or logo of the legends.
 QLabel *swatch(const QColor &color, int size, const std::optional<QPixmap> &logo = {})
 {
@@ -137,10 +129,12 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     _banner->setStyleSheet(u"QWidget#calendarBanner { background:#E8F5E9; border:1px solid"
                            " #A5D6A7; border-radius:6px; }"_s);
     auto *bannerRow = new QHBoxLayout(_banner);
-    bannerRow->addWidget(glyphLabel(0xF200, 16, AppColor::success));
+    bannerRow->addWidget(
+        fontLabel(faGlyph(0xF200), faFont(16), {}, {.style = colorSheet(AppColor::success)}));
     _bannerText = plainTextLabel({}, {}, {.style = u"font-weight:bold"_s});
-    _bannerValue =
-        plainTextLabel({}, {}, {.style = u"font-size:18px;font-weight:bold;color:#28A745"_s});
+    _bannerValue = plainTextLabel(
+        {}, {},
+        {.style = u"font-size:18px;font-weight:bold;color:%1"_s.arg(AppColor::success.name())});
     _bannerValue->setObjectName(u"calendarMonthly"_s);
     bannerRow->addWidget(_bannerText);
     bannerRow->addWidget(_bannerValue);
@@ -151,7 +145,7 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     col->addWidget(_buildNav());
     col->addSpacing(10);
 
-    _errorLabel = plainTextLabel({}, {}, {.style = u"color:#DC3545"_s});
+    _errorLabel = plainTextLabel({}, {}, {.style = colorSheet(AppColor::danger)});
     _errorLabel->setObjectName(u"calendarError"_s);
     _errorLabel->setContentsMargins(24, 24, 24, 24);
     _errorLabel->setWordWrap(true);
@@ -350,12 +344,13 @@ QWidget *CalendarPage::_buildSourceLegend()
     box->setObjectName(u"calendarSourceLegend"_s);
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(u"QWidget#calendarSourceLegend { background:#F8F9FA; border:1px solid"
-                       " #DEE2E6; border-radius:6px; }"_s);
+                       " %1; border-radius:6px; }"_s.arg(AppColor::border.name()));
     auto *flow = new FlowLayout(12, 4, box);
     flow->setContentsMargins(12, 8, 12, 8);
     flow->addWidget(
         plainTextLabel(t(u"admin.app.calendar.nguon"_s, u"Nguồn:"_s), {},
-                       {.style = u"font-size:12px;font-weight:600;color:#6C757D;border:none"_s}));
+                       {.style = u"font-size:12px;font-weight:600;color:%1;border:none"_s.arg(
+                            AppColor::secondary.name())}));
     static const QStringList names{
         u"Booking.com"_s,  u"Agoda"_s,          u"Airbnb"_s,      u"Expedia"_s,     u"Hotels.com"_s,
         u"Trip.com"_s,     u"Traveloka"_s,      u"Hostelworld"_s, u"Tripadvisor"_s, u"Vrbo"_s,

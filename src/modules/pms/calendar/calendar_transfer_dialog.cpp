@@ -58,7 +58,7 @@ CalendarTransferDialog::CalendarTransferDialog(const boost::json::object &bookin
     _body->setContentsMargins(0, 0, 0, 0);
     _body->addWidget(plain(t(u"admin.app.calendar.hien_tai"_s, u"Hiện tại: {room_type}"_s,
                              {{u"room_type"_s, toJson(asStr(member(booking, "room_type")))}}),
-                           u"color:#6C757D"_s));
+                           colorSheet(AppColor::secondary)));
     _searchField = new QLineEdit;
     _searchField->setObjectName(u"transferSearch"_s);
     _searchField->setPlaceholderText(t(u"admin.app.calendar.tim_so_phong"_s, u"Tìm số phòng..."_s));
@@ -104,7 +104,7 @@ void CalendarTransferDialog::_rebuild()
     if (free.isEmpty() && taken.isEmpty()) {
         auto *empty =
             plain(t(u"admin.app.calendar.khong_tim_thay_phong"_s, u"Không tìm thấy phòng"_s),
-                  u"color:#6C757D"_s);
+                  colorSheet(AppColor::secondary));
         empty->setObjectName(u"transferEmpty"_s);
         empty->setAlignment(Qt::AlignCenter);
         _list = empty;
@@ -131,8 +131,9 @@ void CalendarTransferDialog::_rebuild()
 void CalendarTransferDialog::_group(const QString &caption,
                                     const QList<boost::json::object> &entries, bool selectable)
 {
-    _listLayout->addWidget(plain(caption + u" ("_s + QString::number(entries.size()) + u')',
-                                 u"color:#6C757D;font-size:12px;font-weight:bold"_s));
+    _listLayout->addWidget(
+        plain(caption + u" ("_s + QString::number(entries.size()) + u')',
+              u"color:%1;font-size:12px;font-weight:bold"_s.arg(AppColor::secondary.name())));
     for (const auto &entry : entries) {
         auto *line = new Line;
         line->setObjectName(u"transferRoom_"_s + asStr(member(entry, "room_number")));
@@ -142,7 +143,7 @@ void CalendarTransferDialog::_group(const QString &caption,
             line->setStyleSheet(u"QFrame#%1 { background:#E3F2FD; }"_s.arg(line->objectName()));
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(12, 8, 12, 8);
-        const QString grey = selectable ? QString() : u"color:#6C757D;"_s;
+        const QString grey = selectable ? QString() : colorSheet(AppColor::secondary);
         auto *number =
             plain(asStr(member(entry, "room_number")), grey + u"font-size:16px;font-weight:bold"_s);
         number->setFixedWidth(56);

@@ -3,6 +3,7 @@
 // channel's lists are fetched, then picked from drop-downs.
 
 #include "core/base/api_client.h"
+
 #include "core/base/async.h"
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
@@ -12,6 +13,7 @@
 #include "core/frames/confirm_dialog.h"
 #include "core/frames/list_parts.h"
 #include "core/frames/scrim_dialog.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/error_card.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/ui_kit.h"
@@ -309,7 +311,7 @@ private:
         auto *line = new QFrame;
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Plain);
-        line->setStyleSheet(u"color: #DEE2E6;"_s);
+        line->setStyleSheet(colorSheet(AppColor::border));
         return line;
     }
 
@@ -576,7 +578,8 @@ private:
         auto *block = new QFrame;
         block->setObjectName(u"mappingType_"_s + tag);
         block->setStyleSheet(
-            u"QFrame#mappingType_%1 { border:1px solid #DEE2E6; border-radius:4px; }"_s.arg(tag));
+            u"QFrame#mappingType_%1 { border:1px solid %2; border-radius:4px; }"_s.arg(
+                tag, AppColor::border.name()));
         auto *column = new QVBoxLayout(block);
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(8);

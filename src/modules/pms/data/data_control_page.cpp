@@ -46,8 +46,8 @@ QPushButton *presetButton(const QString &label)
     b->setAccessibleName(label);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 10px; }"
-                     " QPushButton:hover { background: #F0F6FF; }"_s);
+    b->setStyleSheet(u"QPushButton { color: %1; border: none; padding: 6px 10px; }"
+                     " QPushButton:hover { background: #F0F6FF; }"_s.arg(AppColor::primary.name()));
     return b;
 }
 

@@ -11,6 +11,7 @@
 #include "core/frames/saving_dialog.h"
 #include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_button.h"
 #include "modules/pms/pms_repository.h"
 
@@ -30,17 +31,6 @@ namespace {
 constexpr int kPanelWidth = 420;
 constexpr int kFileNameWidth = 200;
 constexpr char32_t kPaperclip = 0xF0C6;
-
-QLabel *greyLabel(const QString &text, qreal px, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, AppColor::secondary);
-    label->setPalette(pal);
-    return label;
-}
 
 // The list of rows the server refused.
 class ImportErrorsDialog : public ScrimDialog {
@@ -139,8 +129,9 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
     column->addWidget(formField(t(u"admin.app.common.khach_san"_s, u"Khách sạn"_s), hotelBox));
 
     column->addSpacing(8);
-    column->addWidget(greyLabel(
-        t(u"admin.app.data_control.khi_trung_du_lieu"_s, u"Khi trùng dữ liệu"_s), 12, card));
+    column->addWidget(
+        kitLabel(t(u"admin.app.data_control.khi_trung_du_lieu"_s, u"Khi trùng dữ liệu"_s), 12,
+                 AppColor::secondary));
     auto *group = new QButtonGroup(this);
     const auto choice = [&](const QString &value, const QString &name, const QString &label) {
         auto *radio = new QRadioButton(label, card);
@@ -169,7 +160,7 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
     pickButton->setObjectName(u"pickCsvButton"_s);
     pickButton->setAccessibleName(pickButton->label());
     fileRow->addWidget(pickButton);
-    _fileName = greyLabel(QString(), 12, card);
+    _fileName = kitLabel(QString(), 12, AppColor::secondary);
     _fileName->setObjectName(u"pickedFileName"_s);
     fileRow->addWidget(_fileName, 1);
     column->addLayout(fileRow);

@@ -57,7 +57,8 @@ QLabel *currencyNote(const QString &text, bool small = false)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(small ? u"color: #6C757D; font-size: 12px;"_s : u"color: #6C757D;"_s);
+    label->setStyleSheet(small ? u"color: %1; font-size: 12px;"_s.arg(AppColor::secondary.name())
+                               : colorSheet(AppColor::secondary));
     return label;
 }
 

@@ -57,7 +57,7 @@ QWidget *BookingEnginePage::_facilitiesTab()
     _facilityCount = new QLabel;
     _facilityCount->setObjectName(u"facilityCount"_s);
     _facilityCount->setTextFormat(Qt::PlainText);
-    _facilityCount->setStyleSheet(u"color: #6C757D;"_s);
+    _facilityCount->setStyleSheet(colorSheet(AppColor::secondary));
     line->addWidget(_facilityCount);
     line->addStretch(1);
     if (_canManage()) {
@@ -84,7 +84,8 @@ QWidget *BookingEnginePage::_facilityCard(const json::object &group)
         toggle->setObjectName(u"facilityGroupToggle"_s);
         toggle->setFlat(true);
         toggle->setCursor(Qt::PointingHandCursor);
-        toggle->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 4px 8px; }"_s);
+        toggle->setStyleSheet(u"QPushButton { color: %1; border: none; padding: 4px 8px; }"_s.arg(
+            AppColor::primary.name()));
         connect(toggle, &QPushButton::clicked, this, [this, keys] {
             if (facilityGroupFull(keys, _facilities)) {
                 for (const QString &k : keys)

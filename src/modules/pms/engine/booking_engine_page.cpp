@@ -70,11 +70,12 @@ QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
 
 QString engineTabStyle(bool open)
 {
-    return (open ? u"QPushButton { background: white; color: #212529; border: 1px solid "
-                   "#DEE2E6; border-bottom: none; border-top-left-radius: 4px; "
-                   "border-top-right-radius: 4px; padding: 10px 16px; }"_s
-                 : u"QPushButton { background: transparent; color: #007BFF; border: "
-                   "none; padding: 10px 16px; }"_s);
+    return (open ? u"QPushButton { background: white; color: %1; border: 1px solid "
+                   "%2; border-bottom: none; border-top-left-radius: 4px; "
+                   "border-top-right-radius: 4px; padding: 10px 16px; }"_s.arg(
+                       AppColor::text.name(), AppColor::border.name())
+                 : u"QPushButton { background: transparent; color: %1; border: "
+                   "none; padding: 10px 16px; }"_s.arg(AppColor::primary.name()));
 }
 
 } // namespace
@@ -194,7 +195,8 @@ QWidget *BookingEnginePage::_tabBar()
     auto *row = new QWidget;
     row->setObjectName(u"engineTabBar"_s);
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(u"QWidget#engineTabBar { border-bottom: 1px solid #DEE2E6; }"_s);
+    row->setStyleSheet(
+        u"QWidget#engineTabBar { border-bottom: 1px solid %1; }"_s.arg(AppColor::border.name()));
     auto *layout = new FlowLayout(0, 0, row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const EngineTabEntry &e : kEngineTabs) {

@@ -45,7 +45,7 @@ QWidget *policiesDivider()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #DEE2E6;"_s);
+    line->setStyleSheet(colorSheet(AppColor::border));
     layout->addWidget(line, 0, Qt::AlignVCenter);
     return holder;
 }

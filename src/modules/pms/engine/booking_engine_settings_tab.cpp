@@ -191,7 +191,7 @@ QWidget *BookingEnginePage::_settingsTab()
         settingsLabel("admin.app.booking_engine.thuong_hieu", "Thương hiệu"),
         EngineGlyph::paintBrush,
         {formRow({field("admin.app.booking_engine.mau_chinh", "Màu chính",
-                        _tf(u"primary_color"_s, u"#FF0000"_s)),
+                        _tf(u"primary_color"_s, AppColor::brand.name().toUpper())),
                   field("admin.app.booking_engine.mau_phu", "Màu phụ",
                         _tf(u"secondary_color"_s, u"#00A0FD"_s)),
                   field("admin.app.booking_engine.ma_google_analytics", "Mã Google Analytics",

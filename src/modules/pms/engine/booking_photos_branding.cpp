@@ -72,7 +72,7 @@ QWidget *BookingPhotosTab::_brandTile(const QString &type, const QString &label,
     frame->setObjectName(u"brandPreviewFrame"_s);
     frame->setFixedHeight(110);
     frame->setStyleSheet(u"QFrame#brandPreviewFrame { background: #F8F9FA; border: 1px solid "
-                         "#DEE2E6; border-radius: 4px; }"_s);
+                         "%1; border-radius: 4px; }"_s.arg(AppColor::border.name()));
     auto *inside = new QVBoxLayout(frame);
     inside->setContentsMargins(1, 1, 1, 1);
     auto *preview = new RemoteImage(fieldText(entry, "full_url"), RemoteImage::Fit::Contain, 4);

@@ -186,15 +186,16 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
     // "Xóa" leaves the dialog for the question; not while a save runs.
     auto wantsDelete = std::make_shared<bool>(false);
     QPointer<EngineDialog> over(dialog);
-    QPushButton *remove = dialog->addActionButton(commonText("xoa", "Xóa"), [over, wantsDelete] {
-        if (!over || over->saving())
-            return;
-        *wantsDelete = true;
-        over->done(QDialog::Rejected);
-    });
+    QPushButton *remove = dialog->addActionButton(
+        commonText("xoa", "Xóa"),
+        [over, wantsDelete] {
+            if (!over || over->saving())
+                return;
+            *wantsDelete = true;
+            over->done(QDialog::Rejected);
+        },
+        0, AppColor::danger);
     remove->setObjectName(u"photoDelete"_s);
-    remove->setStyleSheet(
-        remove->styleSheet().replace(u"#007BFF"_s, QColor(AppColor::danger).name()));
     dialog->buttons()->addStretch(1);
     dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
         ->setObjectName(u"photoCancel"_s);
@@ -232,7 +233,7 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     auto *note = new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setStyleSheet(u"color: #6C757D;"_s);
+    note->setStyleSheet(colorSheet(AppColor::secondary));
     body->addWidget(note);
     photoEditGap(body, 10);
     photoChipSections(body, _tagChips(tags, dialog), _roomChips(rooms, dialog));

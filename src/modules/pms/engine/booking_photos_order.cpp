@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
+#include "core/kit/app_theme.h"
 #include "core/kit/elided_label.h"
 #include "core/kit/icons.h"
 #include "core/kit/remote_image.h"
@@ -20,8 +21,8 @@ QWidget *photoOrderRow(const std::optional<json::object> &photo, QWidget *traili
 {
     auto *row = new QFrame;
     row->setObjectName(u"photoOrderRow"_s);
-    row->setStyleSheet(u"QFrame#photoOrderRow { background: white; border: 1px solid #DEE2E6; "
-                       "border-radius: 4px; }"_s);
+    row->setStyleSheet(u"QFrame#photoOrderRow { background: white; border: 1px solid %1; "
+                       "border-radius: 4px; }"_s.arg(AppColor::border.name()));
     const QString caption = photo ? photoCaption(*photo, u"—"_s) : u"—"_s;
     row->setAccessibleName(caption);
     auto *line = new QHBoxLayout(row);
@@ -78,7 +79,7 @@ QWidget *BookingPhotosTab::_sortList()
     auto *hint =
         new QLabel(photoText("keo_tha_sap_xep", "Kéo thả để sắp xếp, rồi bấm \"Lưu thứ tự\"."));
     hint->setTextFormat(Qt::PlainText);
-    hint->setStyleSheet(u"color: #6C757D;"_s);
+    hint->setStyleSheet(colorSheet(AppColor::secondary));
     column->addWidget(hint);
     column->addSpacing(8);
     QHash<qint64, json::object> byId;
@@ -89,7 +90,8 @@ QWidget *BookingPhotosTab::_sortList()
         [byId](qint64 id, int place) {
             auto *position = new QLabel(u"#"_s + QString::number(place + 1));
             position->setObjectName(u"orderPosition"_s);
-            position->setStyleSheet(u"color: #6C757D; font-size: 11px; border: none;"_s);
+            position->setStyleSheet(
+                u"color: %1; font-size: 11px; border: none;"_s.arg(AppColor::secondary.name()));
             const auto found = byId.constFind(id);
             QWidget *row = photoOrderRow(
                 found != byId.cend() ? std::optional(*found) : std::nullopt, position, nullptr);

@@ -38,7 +38,7 @@ QLabel *roomPhotosGrey(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: #6C757D;"_s);
+    label->setStyleSheet(colorSheet(AppColor::secondary));
     return label;
 }
 
@@ -221,7 +221,8 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 if (place == 0) {
                     mark = new QLabel(photoText("anh_dai_dien", "Ảnh đại diện"));
                     mark->setObjectName(u"mainPhotoMark"_s);
-                    mark->setStyleSheet(u"color: #FFC107; font-size: 11px; border: none;"_s);
+                    mark->setStyleSheet(u"color: %1; font-size: 11px; border: none;"_s.arg(
+                        AppColor::warning.name()));
                 }
                 QWidget *row = photoOrderRow(found, remove, mark);
                 row->setProperty("photoId", photo);

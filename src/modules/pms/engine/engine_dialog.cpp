@@ -73,9 +73,7 @@ void EngineDialog::showEvent(QShowEvent *event)
 
 QPushButton *EngineDialog::addTextButton(const QString &label, int code, const QColor &color)
 {
-    QPushButton *b = textButton(label, panel());
-    if (color.isValid())
-        b->setStyleSheet(b->styleSheet().replace(u"#007BFF"_s, color.name()));
+    QPushButton *b = textButton(label, panel(), color);
     // "Hủy" closes as Escape does: asking first when something was typed.
     if (code == QDialog::Rejected) {
         connect(b, &QPushButton::clicked, this, &EngineDialog::reject);
@@ -88,9 +86,9 @@ QPushButton *EngineDialog::addTextButton(const QString &label, int code, const Q
 }
 
 QPushButton *EngineDialog::addActionButton(const QString &label, std::function<void()> action,
-                                           char32_t icon)
+                                           char32_t icon, const QColor &color)
 {
-    QPushButton *b = textButton(label, panel());
+    QPushButton *b = textButton(label, panel(), color);
     if (icon)
         b->setIcon(faIcon(icon, AppColor::primary));
     connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });

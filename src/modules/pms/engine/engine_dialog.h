@@ -31,9 +31,9 @@ public:
     QHBoxLayout *buttons() const { return _buttons; }
     // A flat text button (in `color` when valid) that closes with `code`.
     QPushButton *addTextButton(const QString &label, int code, const QColor &color = {});
-    // A flat text button that runs `action` and leaves the dialog open.
+    // A flat text button (in `color` when valid) that runs `action` and leaves the dialog open.
     QPushButton *addActionButton(const QString &label, std::function<void()> action,
-                                 char32_t icon = 0);
+                                 char32_t icon = 0, const QColor &color = {});
     // Run when the filled button is pressed; false keeps the dialog open (the check shows why).
     void setCheck(std::function<bool()> check) { _check = std::move(check); }
     // The filled button that closes with `code` once the check, if any, passes.

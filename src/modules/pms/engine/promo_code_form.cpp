@@ -1,5 +1,6 @@
 #include "modules/pms/engine/promo_code_form.h"
 
+#include "core/kit/app_theme.h"
 #include "modules/pms/engine/promotions_tab.h"
 
 #include "core/base/form_readings.h"
@@ -160,7 +161,7 @@ void EnginePromoCodeForm::_layOut(const QList<json::object> &roomTypes)
         codeFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
     column->addWidget(promoIdChips(roomTypes, _input.rooms, u"codeRoom_"_s));
     auto *hint = new QLabel(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả."));
-    hint->setStyleSheet(u"color: #6C757D; font-size: 12px;"_s);
+    hint->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(AppColor::secondary.name()));
     column->addWidget(hint);
     _active = new CheckRow(_input.active, promoText("kich_hoat", "Kích hoạt"), [this](bool v) {
         _input.active = v;

@@ -65,7 +65,7 @@ QLabel *promoFormHint(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: #6C757D; font-size: 12px;"_s);
+    label->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(AppColor::secondary.name()));
     return label;
 }
 
@@ -73,7 +73,7 @@ QFrame *promoFormDivider()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #DEE2E6;"_s);
+    line->setStyleSheet(colorSheet(AppColor::border));
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/async.h"
 #include "core/base/clock.h"
 #include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/choice_chip.h"
 #include "core/kit/color_utils.h"
 #include "core/kit/flow_layout.h"
@@ -168,7 +169,7 @@ PromoDateField::PromoDateField(const QString &text, QWidget *parent)
     row->addWidget(_clear);
     _mark->setFont(faFont(16));
     _mark->setText(faGlyph(Glyph::calendar));
-    _mark->setStyleSheet(u"color: #6C757D;"_s);
+    _mark->setStyleSheet(colorSheet(AppColor::secondary));
     row->addWidget(_mark);
     _refresh();
 }

@@ -5,6 +5,8 @@
 
 #include "core/base/i18n.h"
 
+#include "core/kit/app_theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -31,7 +33,7 @@ std::optional<qint64> promoWhole(const QString &text);
 QList<qint64> promoIdsOf(const boost::json::value &value);
 
 // Hex colour text as the console reads it everywhere, else `fallback`.
-QColor promoColor(const boost::json::value &value, QColor fallback = QColor(0x6C, 0x75, 0x7D));
+QColor promoColor(const boost::json::value &value, QColor fallback = AppColor::secondary);
 // asStr of the value, or `fallback` when that is empty.
 QString promoStr(const boost::json::value &value, const QString &fallback);
 // "07/03/2025 → 09/03/2025", "07/03/2025 →", "→ 09/03/2025" or "—".

@@ -181,7 +181,8 @@ json::object PromotionsTab::_typeCfg(const QString &type) const
             return entry;
     if (!types.isEmpty())
         return types.first();
-    return json::object{{"type", toJson(type)}, {"color", "#6c757d"}, {"bg", "#f8f9fa"}};
+    return json::object{
+        {"type", toJson(type)}, {"color", toJson(AppColor::secondary.name())}, {"bg", "#f8f9fa"}};
 }
 
 QWidget *PromotionsTab::_typeBadge(const QString &type) const
@@ -303,8 +304,9 @@ QWidget *PromotionsTab::_codesCard()
         if (shared) {
             auto *mark = new QLabel(promoText("dung_chung", "Dùng chung"));
             mark->setObjectName(u"promoSharedMark"_s);
-            mark->setStyleSheet(u"QLabel { background: #6C757D; color: white; font-size: 10px; "
-                                "padding: 1px 6px; border-radius: 3px; }"_s);
+            mark->setStyleSheet(
+                u"QLabel { background: %1; color: white; font-size: 10px; "
+                "padding: 1px 6px; border-radius: 3px; }"_s.arg(AppColor::secondary.name()));
             codeRow->addWidget(mark);
         }
         codeRow->addStretch(1);

@@ -174,7 +174,7 @@ QWidget *TranslationsPage::_progressBox()
     auto *status = new QLabel(_aiStatus);
     status->setObjectName(u"aiStatus"_s);
     status->setTextFormat(Qt::PlainText);
-    status->setStyleSheet(u"color: #6C757D;"_s);
+    status->setStyleSheet(colorSheet(AppColor::secondary));
     head->addWidget(status, 1);
     auto *count = new QLabel(QString::number(_aiDone) + u" / "_s + QString::number(_aiTotal));
     count->setObjectName(u"aiCount"_s);
@@ -201,7 +201,7 @@ QWidget *TranslationsPage::_progressBox()
         mono.setStyleHint(QFont::Monospace);
         mono.setPointSizeF(font().pointSizeF() * 0.85);
         log->setFont(mono);
-        log->setStyleSheet(u"color: #6C757D;"_s);
+        log->setStyleSheet(colorSheet(AppColor::secondary));
         log->setMaximumHeight(140);
         column->addWidget(log);
     }

@@ -104,11 +104,12 @@ public:
 
 QString trTabStyle(bool selected)
 {
-    return selected ? u"QPushButton { background: white; color: #212529; border: 1px solid "
-                      "#DEE2E6; border-bottom: none; border-top-left-radius: 4px; "
-                      "border-top-right-radius: 4px; padding: 8px 14px; }"_s
-                    : u"QPushButton { background: transparent; color: #007BFF; border: none; "
-                      "padding: 8px 14px; }"_s;
+    return selected ? u"QPushButton { background: white; color: %1; border: 1px solid "
+                      "%2; border-bottom: none; border-top-left-radius: 4px; "
+                      "border-top-right-radius: 4px; padding: 8px 14px; }"_s.arg(
+                          AppColor::text.name(), AppColor::border.name())
+                    : u"QPushButton { background: transparent; color: %1; border: none; "
+                      "padding: 8px 14px; }"_s.arg(AppColor::primary.name());
 }
 
 } // namespace

@@ -290,7 +290,7 @@ QWidget *NoShowScanner::_listView()
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(u"color: #DEE2E6;"_s);
+    divider->setStyleSheet(colorSheet(AppColor::border));
     column->addWidget(divider);
 
     auto *rows = new QWidget;

@@ -81,7 +81,7 @@ BookingGroupAddRoomsDialog::BookingGroupAddRoomsDialog(QList<json::object> roomT
                               u"nhóm (không nhập tay). Gán phòng tự động ở bước sau."_s));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setStyleSheet(u"color:#6C757D"_s);
+    note->setStyleSheet(colorSheet(AppColor::secondary));
     column->addWidget(note);
 
     auto *linesHolder = new QWidget;

@@ -143,10 +143,11 @@ void AgencyPicker::fillList(QVBoxLayout *column, const QList<json::object> &comp
             name, {}, {.wrap = true, .style = u"font-weight: bold;"_s, .mouseThrough = true}));
         const QString contacts = contactLine(company);
         if (!contacts.isEmpty())
-            lines->addWidget(plainTextLabel(contacts, {},
-                                            {.wrap = true,
-                                             .style = u"color: #6C757D; font-size: 12px;"_s,
-                                             .mouseThrough = true}));
+            lines->addWidget(plainTextLabel(
+                contacts, {},
+                {.wrap = true,
+                 .style = u"color: %1; font-size: 12px;"_s.arg(AppColor::secondary.name()),
+                 .mouseThrough = true}));
         connect(entry, &QPushButton::clicked, this, [this, company] { _choose(company); });
         entry->installEventFilter(this);
         column->addWidget(entry);
@@ -155,7 +156,10 @@ void AgencyPicker::fillList(QVBoxLayout *column, const QList<json::object> &comp
         QLabel *note = plainTextLabel(
             groupText(u"khong_co_cong_ty_khop"_s,
                       u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s),
-            {}, {.wrap = true, .style = u"color: #6C757D; padding: 8px;"_s, .mouseThrough = true});
+            {},
+            {.wrap = true,
+             .style = u"color: %1; padding: 8px;"_s.arg(AppColor::secondary.name()),
+             .mouseThrough = true});
         note->setObjectName(u"agencyEmpty"_s);
         column->addWidget(note);
     }

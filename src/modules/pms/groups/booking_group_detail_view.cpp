@@ -85,8 +85,7 @@ QWidget *groupTitleLine(const json::object &group)
     title->setFont(kitFont(20, QFont::Bold));
     row->addWidget(title, 1);
     const QString status = fieldText(group, "status");
-    auto *badge =
-        new WebBadge(groupStatusLabel(status), QColor::fromRgba(groupStatusColor(status)));
+    auto *badge = new WebBadge(groupStatusLabel(status), groupStatusColor(status));
     badge->setObjectName(u"groupStatus"_s);
     row->addWidget(badge, 0, Qt::AlignRight | Qt::AlignVCenter);
     return line;

@@ -30,7 +30,7 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
         auto *note = wrappedLabel(t(u"admin.app.booking_groups.khong_co_booking_roi"_s,
                                     u"Không có booking nào chưa thuộc nhóm."_s));
         note->setObjectName(u"noLinkableNote"_s);
-        note->setStyleSheet(u"color:#6C757D"_s);
+        note->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(note);
         column->addStretch(1);
     } else {

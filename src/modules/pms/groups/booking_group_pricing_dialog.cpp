@@ -71,7 +71,7 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
     column->addWidget(plain(t(u"admin.app.booking_groups.bang_gia_mo_ta"_s,
                               u"Giá mỗi đêm cho từng loại phòng, dùng khi kiểu giá của nhóm là "
                               u"\"Tùy chỉnh\". Để trống = giá gốc."_s),
-                            u"color:#6C757D"_s));
+                            colorSheet(AppColor::secondary)));
     for (const json::object &type : asList(member(answer, "room_types"))) {
         const qint64 id = asInt(member(type, "id")).value_or(0);
         const QString name = asStr(member(type, "name"));
@@ -82,7 +82,7 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
         row->addWidget(title, 1);
         QLabel *base = plain(t(u"admin.app.booking_groups.gia_goc_n"_s, u"gốc {price}"_s,
                                {{u"price"_s, toJson(formatMoney(member(type, "base_price")))}}),
-                             u"color:#6C757D"_s);
+                             colorSheet(AppColor::secondary));
         base->setObjectName(u"basePrice_"_s + QString::number(id));
         row->addWidget(base);
         const json::value *price = groupPrice(answer, id);

@@ -2,6 +2,7 @@
 
 #include "core/base/i18n.h"
 #include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,13 +64,13 @@ QString groupTypeLabel(const QString &key)
     return labelIn(groupTypes(), key);
 }
 
-QRgb groupStatusColor(const QString &key)
+QColor groupStatusColor(const QString &key)
 {
     if (key == u"confirmed")
-        return 0xFF28A745;
+        return AppColor::success;
     if (key == u"tentative")
-        return 0xFFFFC107;
+        return AppColor::warning;
     if (key == u"cancelled")
-        return 0xFFDC3545;
-    return 0xFF6C757D;
+        return AppColor::danger;
+    return AppColor::secondary;
 }

@@ -4,8 +4,8 @@
 
 #include "core/base/i18n.h"
 
+#include <QColor>
 #include <QList>
-#include <QRgb>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <string_view>
@@ -27,7 +27,7 @@ QString groupStatusLabel(const QString &key);
 QString groupTypeLabel(const QString &key);
 
 // The badge colour of a status (opaque ARGB); grey for every status without its own colour.
-QRgb groupStatusColor(const QString &key);
+QColor groupStatusColor(const QString &key);
 
 // A booking-group text: "admin.app.booking_groups." and `key`.
 QString groupText(const QString &key, const QString &fallback, const TParams &params = {});

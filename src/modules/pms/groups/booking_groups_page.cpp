@@ -142,8 +142,7 @@ QWidget *BookingGroupsPage::_buildTable(const QList<json::object> &groups)
         row << WebCell(QString::number(asInt(member(g, "expected_pax")).value_or(0)));
         row << WebCell::badge(QString::number(asInt(member(g, "bookings_count")).value_or(0)),
                               AppColor::info, Qt::white);
-        row << WebCell::badge(groupStatusLabel(status), QColor::fromRgba(groupStatusColor(status)),
-                              Qt::white);
+        row << WebCell::badge(groupStatusLabel(status), groupStatusColor(status), Qt::white);
         rows << row;
         ids << rowId(g).value_or(0);
     }

@@ -107,7 +107,7 @@ QWidget *HotelsPage::_body(const QList<json::object> &hotels)
     stripRow->setContentsMargins(12, 8, 12, 8);
     auto *icon = new QLabel(faGlyph(Glyph::circleInfo));
     icon->setFont(faFont(14));
-    icon->setStyleSheet(u"color: #007BFF;"_s);
+    icon->setStyleSheet(colorSheet(AppColor::primary));
     stripRow->addWidget(icon, 0, Qt::AlignTop);
     QLabel *note = wrappedLabel(
         hotelsText(u"khach_san_mac_dinh_se_duoc_chon"_s,
@@ -206,7 +206,7 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
         auto *lock = new QLabel(faGlyph(Glyph::lock));
         lock->setObjectName(u"sharedLock_"_s + idText);
         lock->setFont(faFont(14));
-        lock->setStyleSheet(u"color: #6C757D;"_s);
+        lock->setStyleSheet(colorSheet(AppColor::secondary));
         const QString tip = hotelsText(u"khach_san_dung_chung_cua_nen_tang"_s,
                                        u"Khách sạn dùng chung của nền tảng — không thể sửa. Hãy "
                                        u"tạo khách sạn riêng để quản lý."_s);

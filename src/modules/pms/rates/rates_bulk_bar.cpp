@@ -128,7 +128,7 @@ QWidget *RatesPage::_weekdayChips()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(
             on ? u"QPushButton { border-radius:12px; padding:3px 9px; background:#E8F5E9;"
-                 " color:#1E7E34; border:1px solid #28A745; }"_s
+                 " color:#1E7E34; border:1px solid %1; }"_s.arg(AppColor::success.name())
                : u"QPushButton { border-radius:12px; padding:3px 9px; background:white;"
                  " color:#495057; border:1px solid #CED4DA; }"_s);
         connect(chip, &QPushButton::clicked, this, [this, dow] {

@@ -40,11 +40,6 @@ constexpr int kRangeDayLimit = 500;
 const QColor kRatesGrey = AppColor::secondary;
 const QColor kRatesTeal = argb(0xFF20C997);
 
-QLabel *controlLabel(const QString &text)
-{
-    return plainTextLabel(text, {}, {.style = u"font-weight:bold;color:#6C757D"_s});
-}
-
 // A small rounded toggle of the controls panel, in the look of its state.
 QPushButton *ratesChip(const QString &text, bool on, const QString &onStyle,
                        std::function<void()> pressed)
@@ -162,7 +157,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     _grid = new RatesGrid;
     areaColumn->addWidget(_grid);
     _empty = plainTextLabel(t(u"admin.app.rates.khong_co_du_lieu"_s, u"Không có dữ liệu"_s), {},
-                            {.style = u"color:#6C757D"_s});
+                            {.style = colorSheet(AppColor::secondary)});
     _empty->setObjectName(u"ratesEmpty"_s);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setContentsMargins(30, 30, 30, 30);
@@ -170,10 +165,12 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addSpacing(12);
     auto *hintRow = new QHBoxLayout;
     hintRow->setSpacing(6);
-    auto *info = plainTextLabel(faGlyph(Glyph::circleInfo), {}, {.style = u"color:#6C757D"_s});
+    auto *info =
+        plainTextLabel(faGlyph(Glyph::circleInfo), {}, {.style = colorSheet(AppColor::secondary)});
     info->setFont(faFont(13));
     hintRow->addWidget(info, 0, Qt::AlignTop);
-    _hintLabel = plainTextLabel({}, {}, {.style = u"color:#6C757D;font-size:12.5px"_s});
+    _hintLabel = plainTextLabel(
+        {}, {}, {.style = u"color:%1;font-size:12.5px"_s.arg(AppColor::secondary.name())});
     _hintLabel->setObjectName(u"ratesHint"_s);
     _hintLabel->setWordWrap(true);
     hintRow->addWidget(_hintLabel, 1);
@@ -188,7 +185,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     areaColumn->addLayout(hintRow);
     _cardColumn->addWidget(area);
 
-    _loadingMark = plainTextLabel(faGlyph(0xF110), {}, {.style = u"color:#007BFF"_s});
+    _loadingMark = plainTextLabel(faGlyph(0xF110), {}, {.style = colorSheet(AppColor::primary)});
     _loadingMark->setObjectName(u"ratesLoadingMark"_s);
     _loadingMark->setFont(faFont(18));
     _loadingMark->setFixedSize(18, 18);
@@ -650,7 +647,8 @@ QWidget *RatesPage::_buildTabs()
     auto *bar = new QWidget;
     bar->setObjectName(u"ratesTabs"_s);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"QWidget#ratesTabs { border-bottom:2px solid #007BFF; }"_s);
+    bar->setStyleSheet(
+        u"QWidget#ratesTabs { border-bottom:2px solid %1; }"_s.arg(AppColor::primary.name()));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(4);
@@ -664,9 +662,11 @@ QWidget *RatesPage::_buildTabs()
         button->setChecked(active);
         button->setFlat(true);
         button->setStyleSheet(
-            active ? u"QPushButton { color:#007BFF; font-weight:bold; border:none;"
-                     " border-bottom:3px solid #007BFF; padding:10px 14px; }"_s
-                   : u"QPushButton { color:#6C757D; border:none; padding:10px 14px; }"_s);
+            active ? u"QPushButton { color:%1; font-weight:bold; border:none;"
+                     " border-bottom:3px solid %1; padding:10px 14px; }"_s.arg(
+                         AppColor::primary.name())
+                   : u"QPushButton { color:%1; border:none; padding:10px 14px; }"_s.arg(
+                         AppColor::secondary.name()));
         connect(button, &QPushButton::clicked, this, [this, range] {
             if (_rangeMode == range) {
                 _redraw();
@@ -690,15 +690,16 @@ QWidget *RatesPage::_itemChips()
     QList<QWidget *> chips;
     for (const rates::ShowItem &item : rates::showItems()) {
         const QString key = item.key;
-        auto *chip =
-            ratesChip(item.label, _showItem == key,
-                      u"background:#007BFF; color:white; border:1px solid #007BFF;"_s, [this, key] {
-                          if (_showItem == key) {
-                              _redraw();
-                              return;
-                          }
-                          _ask([this, key] { _showItem = key; });
-                      });
+        auto *chip = ratesChip(
+            item.label, _showItem == key,
+            u"background:%1; color:white; border:1px solid %1;"_s.arg(AppColor::primary.name()),
+            [this, key] {
+                if (_showItem == key) {
+                    _redraw();
+                    return;
+                }
+                _ask([this, key] { _showItem = key; });
+            });
         chip->setObjectName(u"ratesItem_"_s + key);
         chips << chip;
     }
@@ -707,19 +708,21 @@ QWidget *RatesPage::_itemChips()
 
 QWidget *RatesPage::_roomTypeChecks()
 {
-    QList<QWidget *> items{controlLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s))};
+    QList<QWidget *> items{kitLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s), 14,
+                                    AppColor::secondary, true)};
     const bool all = _roomTypeIds.isEmpty() || _roomTypeIds.size() >= _data->roomTypes.size();
-    auto *allCheck = ratesChip(t(u"admin.app.notif.all"_s, u"Tất cả"_s), all,
-                               u"background:#007BFF; color:white; border:1px solid #007BFF;"_s,
-                               [this] { _ask([this] { _roomTypeIds.clear(); }); });
+    auto *allCheck = ratesChip(
+        t(u"admin.app.notif.all"_s, u"Tất cả"_s), all,
+        u"background:%1; color:white; border:1px solid %1;"_s.arg(AppColor::primary.name()),
+        [this] { _ask([this] { _roomTypeIds.clear(); }); });
     allCheck->setObjectName(u"ratesRoomTypeAll"_s);
     items << allCheck;
     for (const auto &type : _data->roomTypes) {
         const qint64 id = type.id;
-        auto *check = ratesChip(rates::roomTypeLabel(type),
-                                _roomTypeIds.isEmpty() || _roomTypeIds.contains(id),
-                                u"background:#E8F5E9; color:#28A745; border:1px solid #28A745;"_s,
-                                [this, id] { _toggleRoomType(id); });
+        auto *check = ratesChip(
+            rates::roomTypeLabel(type), _roomTypeIds.isEmpty() || _roomTypeIds.contains(id),
+            u"background:#E8F5E9; color:%1; border:1px solid %1;"_s.arg(AppColor::success.name()),
+            [this, id] { _toggleRoomType(id); });
         check->setObjectName(u"ratesRoomType_"_s + QString::number(id));
         items << check;
     }
@@ -751,8 +754,11 @@ QList<QWidget *> RatesPage::_roomTypeAndPlan()
     plan->setObjectName(u"ratesPlanChoice"_s);
     plan->setFixedWidth(200);
     plan->setAccessibleName(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s));
-    return {controlLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s)), type,
-            controlLabel(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s)), plan};
+    return {kitLabel(t(u"admin.app.rates.loai_phong"_s, u"Loại phòng:"_s), 14, AppColor::secondary,
+                     true),
+            type,
+            kitLabel(t(u"admin.app.rates.goi_gia"_s, u"Gói giá:"_s), 14, AppColor::secondary, true),
+            plan};
 }
 
 QWidget *RatesPage::_buildControls()
@@ -798,19 +804,24 @@ QWidget *RatesPage::_buildControls()
         auto *gap = new QWidget;
         gap->setFixedWidth(10);
         column->addWidget(flowRow(
-            {controlLabel(t(u"admin.app.rates.thang_2"_s, u"Tháng:"_s)),
+            {kitLabel(t(u"admin.app.rates.thang_2"_s, u"Tháng:"_s), 14, AppColor::secondary, true),
              arrow(u"ratesPrevMonth"_s, Glyph::chevronLeft,
                    t(u"admin.app.common.thang_truoc"_s, u"Tháng trước"_s), -1),
              month,
              arrow(u"ratesNextMonth"_s, Glyph::chevronRight,
                    t(u"admin.app.rates.thang_sau"_s, u"Tháng sau"_s), 1),
-             gap, controlLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s)), _itemChips()}));
+             gap,
+             kitLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s), 14, AppColor::secondary,
+                      true),
+             _itemChips()}));
         column->addWidget(_showItem == u"availability"_s ? _roomTypeChecks()
                                                          : flowRow(_roomTypeAndPlan()));
         return panel;
     }
     QList<QWidget *> first = _roomTypeAndPlan();
-    first << controlLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s)) << _itemChips();
+    first << kitLabel(t(u"admin.app.rates.hien_thi"_s, u"Hiển thị:"_s), 14, AppColor::secondary,
+                      true)
+          << _itemChips();
     column->addWidget(flowRow(first));
     const auto dayButton = [this](const QString &name, const QString &label, bool start) {
         auto *button =
@@ -820,10 +831,11 @@ QWidget *RatesPage::_buildControls()
         button->setAccessibleName(label);
         return button;
     };
-    QList<QWidget *> second{controlLabel(t(u"admin.app.rates.tu"_s, u"Từ:"_s)),
-                            dayButton(u"ratesFrom"_s, t(u"admin.app.rates.tu"_s, u"Từ:"_s), true),
-                            controlLabel(t(u"admin.app.rates.den"_s, u"Đến:"_s)),
-                            dayButton(u"ratesTo"_s, t(u"admin.app.rates.den"_s, u"Đến:"_s), false)};
+    QList<QWidget *> second{
+        kitLabel(t(u"admin.app.rates.tu"_s, u"Từ:"_s), 14, AppColor::secondary, true),
+        dayButton(u"ratesFrom"_s, t(u"admin.app.rates.tu"_s, u"Từ:"_s), true),
+        kitLabel(t(u"admin.app.rates.den"_s, u"Đến:"_s), 14, AppColor::secondary, true),
+        dayButton(u"ratesTo"_s, t(u"admin.app.rates.den"_s, u"Đến:"_s), false)};
     for (const int days : {180, 360, 500}) {
         auto *quick =
             new WebButton(QString::number(days) + u'd', [this, days] { _quickRange(days); },
@@ -910,7 +922,7 @@ QWidget *RatesPage::_buildBulkBar()
     } else {
         auto *none = plainTextLabel(
             t(u"admin.app.rates.chua_ket_noi_kenh_phan_phoi"_s, u"Chưa kết nối kênh phân phối"_s),
-            {}, {.style = u"color:#6C757D;border:none"_s});
+            {}, {.style = u"color:%1;border:none"_s.arg(AppColor::secondary.name())});
         none->setObjectName(u"ratesNoChannel"_s);
         none->setToolTip(t(
             u"admin.app.rates.kenh_phan_phoi_chua_duoc_cau_hinh"_s,

@@ -306,8 +306,8 @@ QWidget *RatesPage::_plansPanel()
     panel->setObjectName(u"ratesPlans"_s);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(u"QWidget#ratesPlans { background: qlineargradient(x1:0, y1:0, x2:1, "
-                         "y2:1, stop:0 #F1FAF3, stop:1 #E3F4E7); border:1px solid #28A745;"
-                         " border-radius:8px; }"_s);
+                         "y2:1, stop:0 #F1FAF3, stop:1 #E3F4E7); border:1px solid %1;"
+                         " border-radius:8px; }"_s.arg(AppColor::success.name()));
     auto *holder = new QWidget;
     auto *holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 16, 16, 0);
@@ -334,7 +334,7 @@ QWidget *RatesPage::_plansPanel()
     column->addWidget(planText(
         t(u"admin.app.rates.moi_goi_gia_co_the_ap_dung_cho"_s,
           u"Mỗi gói giá có thể áp dụng cho nhiều loại phòng. Đặt 1 gói làm mặc định (primary) cho từng loại phòng."_s),
-        u"color:#6C757D;border:none"_s));
+        u"color:%1;border:none"_s.arg(AppColor::secondary.name())));
 
     if (_data->plans.isEmpty()) {
         auto *none =

@@ -39,7 +39,7 @@ PageTabStrip::PageTabStrip(QList<PageTab> tabs, int current, std::function<void(
     column->addLayout(row);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #DEE2E6;"_s);
+    line->setStyleSheet(u"background: %1;"_s.arg(AppColor::border.name()));
     column->addWidget(line);
     restyle();
 }
@@ -69,10 +69,11 @@ void PageTabStrip::restyle()
         if (_icons.at(i))
             b->setIcon(faIcon(_icons.at(i), colour));
         b->setStyleSheet(
-            on ? u"QPushButton { background: white; color: #495057; border: 1px solid #DEE2E6; "
+            on ? u"QPushButton { background: white; color: #495057; border: 1px solid %1; "
                  u"border-bottom: none; border-top-left-radius: 4px; border-top-right-radius: 4px;"
-                 u" padding: 8px 14px; }"_s
-               : u"QPushButton { background: transparent; color: #007BFF; border: none; "
-                 u"padding: 8px 14px; } QPushButton:focus { text-decoration: underline; }"_s);
+                 u" padding: 8px 14px; }"_s.arg(AppColor::border.name())
+               : u"QPushButton { background: transparent; color: %1; border: none; "
+                 u"padding: 8px 14px; } QPushButton:focus { text-decoration: underline; }"_s.arg(
+                     AppColor::primary.name()));
     }
 }

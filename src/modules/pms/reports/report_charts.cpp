@@ -40,7 +40,7 @@ QLabel *chartEmptyText()
     label->setObjectName(u"chartEmpty"_s);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(u"color: #6C757D;"_s);
+    label->setStyleSheet(colorSheet(AppColor::secondary));
     return label;
 }
 

@@ -54,7 +54,7 @@ RevenueTab::RevenueTab(PmsRepository &repo, QWidget *parent) : QWidget(parent), 
     column->addWidget(strip);
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #DEE2E6;"_s);
+    line->setStyleSheet(u"background: %1;"_s.arg(AppColor::border.name()));
     column->addWidget(line);
     auto *holder = new QWidget;
     auto *body = new QVBoxLayout(holder);
@@ -96,7 +96,7 @@ QWidget *RevenueTab::_tables()
     column->addWidget(_statusTable());
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(u"background: #DEE2E6;"_s);
+    divider->setStyleSheet(u"background: %1;"_s.arg(AppColor::border.name()));
     column->addWidget(divider);
     column->addWidget(revenueHeading(revenueText(u"theo_nguon"_s, u"Theo nguồn"_s)));
     column->addWidget(_sourceTable());

@@ -54,7 +54,7 @@ QWidget *statsTitle(const QString &text, char32_t icon = 0, const QColor &color 
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins({});
     row->setSpacing(6);
-    const QString colour = color.isValid() ? color.name() : u"#212529"_s;
+    const QString colour = (color.isValid() ? color : AppColor::text).name();
     if (icon) {
         auto *glyph = new QLabel(faGlyph(icon));
         glyph->setFont(faFont(14));
@@ -71,7 +71,7 @@ QWidget *statsTitle(const QString &text, char32_t icon = 0, const QColor &color 
         auto *small = new QLabel(u"("_s + note + u')');
         small->setObjectName(u"statNote"_s);
         small->setFont(kitFont(12));
-        small->setStyleSheet(u"color: #6C757D;"_s);
+        small->setStyleSheet(colorSheet(AppColor::secondary));
         row->addWidget(small);
     }
     row->addStretch(1);
@@ -295,7 +295,7 @@ QWidget *miniCard(const QString &label, const QString &value, const QColor &colo
     card->setObjectName(u"miniCard"_s);
     card->setFixedWidth(150);
     card->setAccessibleName(label + u": "_s + value);
-    const QString ink = dark ? u"#212529"_s : u"white"_s;
+    const QString ink = dark ? AppColor::text.name() : u"white"_s;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);

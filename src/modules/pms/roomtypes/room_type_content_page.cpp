@@ -223,7 +223,7 @@ QWidget *RoomTypeContentPage::_imagesTab()
         auto *empty = new QLabel(contentText("chua_co_anh", "Chưa có ảnh nào."));
         empty->setObjectName(u"contentNoImages"_s);
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(u"color: #6C757D;"_s);
+        empty->setStyleSheet(colorSheet(AppColor::secondary));
         column->addWidget(empty);
     } else {
         auto *cards = new QWidget;
@@ -244,8 +244,8 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
     card->setObjectName(u"contentImage_"_s + QString::number(id));
     // One height for every card, so the rows line up whatever each card holds.
     card->setFixedSize(kContentImageWidth, kContentImageHeight + 96);
-    card->setStyleSheet(u"QFrame#%1 { background: white; border: 1px solid #DEE2E6; "
-                        "border-radius: 4px; }"_s.arg(card->objectName()));
+    card->setStyleSheet(u"QFrame#%1 { background: white; border: 1px solid %2; "
+                        "border-radius: 4px; }"_s.arg(card->objectName(), AppColor::border.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 6);
     column->setSpacing(4);
@@ -279,8 +279,8 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
             main->setObjectName(u"contentMakeMain"_s);
             main->setFlat(true);
             main->setCursor(Qt::PointingHandCursor);
-            main->setStyleSheet(
-                u"QPushButton { color: #007BFF; border: none; font-size: 12px; }"_s);
+            main->setStyleSheet(u"QPushButton { color: %1; border: none; font-size: 12px; }"_s.arg(
+                AppColor::primary.name()));
             connect(main, &QPushButton::clicked, this,
                     [this, image] { _actions->run([this, image] { return _makeMain(image); }); });
             _actions->hold(main);

@@ -237,7 +237,7 @@ QWidget *RoomTypesPage::_typeCards()
     if (_types->isEmpty()) {
         auto *text = plainTextLabel(
             roomTypesCommon(u"chua_co_loai_phong_nao"_s, u"Chưa có loại phòng nào."_s), {},
-            {.style = u"color: #6C757D;"_s});
+            {.style = colorSheet(AppColor::secondary)});
         text->setObjectName(u"noRoomTypes"_s);
         return new WebCard(text);
     }
@@ -263,7 +263,7 @@ QWidget *RoomTypesPage::_typeCard(const json::object &type)
     if (open) {
         auto *line = new QFrame;
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(u"color: #DEE2E6;"_s);
+        line->setStyleSheet(colorSheet(AppColor::border));
         column->addWidget(line);
         column->addWidget(_roomsBody(type, id));
     }
@@ -288,7 +288,7 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
 
     auto *bed = new QLabel(faGlyph(kRoomTypesBed));
     bed->setFont(faFont(18));
-    bed->setStyleSheet(u"color: #007BFF;"_s);
+    bed->setStyleSheet(colorSheet(AppColor::primary));
     row->addWidget(bed, 0, Qt::AlignTop);
 
     auto *texts = new QWidget;
@@ -306,21 +306,22 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
         flow->addWidget(new WebBadge(code, argb(0xFFE9ECEF), AppColor::text));
     const QString bedType = fieldText(type, "bed_type");
     if (!bedType.isEmpty())
-        flow->addWidget(plainTextLabel(bedType, {}, {.style = u"color: #6C757D;"_s}));
+        flow->addWidget(plainTextLabel(bedType, {}, {.style = colorSheet(AppColor::secondary)}));
     const qint64 occupancy = asInt(member(type, "max_occupancy")).value_or(0);
     flow->addWidget(plainTextLabel(roomTypesText(u"toi_da"_s, u"Tối đa: {max_occupancy}"_s,
                                                  {{u"max_occupancy"_s, json::value(occupancy)}}),
-                                   {}, {.style = u"color: #6C757D;"_s}));
+                                   {}, {.style = colorSheet(AppColor::secondary)}));
     auto *price = new QWidget;
     auto *priceRow = new QHBoxLayout(price);
     priceRow->setContentsMargins({});
     priceRow->setSpacing(0);
-    auto *amount = plainTextLabel(formatCurrency(member(type, "base_price"), _currency), {},
-                                  {.style = u"color: #28A745; font-weight: bold;"_s});
+    auto *amount =
+        plainTextLabel(formatCurrency(member(type, "base_price"), _currency), {},
+                       {.style = u"color: %1; font-weight: bold;"_s.arg(AppColor::success.name())});
     amount->setObjectName(u"typePrice"_s);
     priceRow->addWidget(amount);
-    priceRow->addWidget(
-        plainTextLabel(roomTypesText(u"dem"_s, u" /đêm"_s), {}, {.style = u"color: #6C757D;"_s}));
+    priceRow->addWidget(plainTextLabel(roomTypesText(u"dem"_s, u" /đêm"_s), {},
+                                       {.style = colorSheet(AppColor::secondary)}));
     flow->addWidget(price);
     const bool active = typeActive(type);
     auto *status = new WebBadge(active ? roomTypesCommon(u"hoat_dong"_s, u"Hoạt động"_s)
@@ -368,7 +369,7 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
     auto *chevron = new QLabel(faGlyph(open ? Glyph::chevronUp : Glyph::chevronDown));
     chevron->setObjectName(u"typeChevron"_s);
     chevron->setFont(faFont(14));
-    chevron->setStyleSheet(u"color: #6C757D;"_s);
+    chevron->setStyleSheet(colorSheet(AppColor::secondary));
     row->addWidget(chevron);
     return header;
 }

@@ -9,6 +9,7 @@
 #include "core/desktop/notices.h"
 #include "core/frames/action_runner.h"
 #include "core/frames/list_frame.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/kit_label.h"
 #include "core/kit/ui_kit.h"
@@ -198,7 +199,8 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
 {
     auto *card = new QFrame;
     card->setObjectName(u"groupCard"_s);
-    card->setStyleSheet(u"QFrame#groupCard { border: 1px solid #dee2e6; border-radius: 8px; }"_s);
+    card->setStyleSheet(u"QFrame#groupCard { border: 1px solid %1; border-radius: 8px; }"_s.arg(
+        AppColor::border.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);

@@ -8,6 +8,7 @@
 #include "core/frames/action_runner.h"
 #include "core/frames/answer_frame.h"
 #include "core/frames/form_header.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
@@ -44,7 +45,7 @@ struct PosKitchenStatus {
 const PosKitchenStatus kPosKitchenStatuses[] = {
     {u"new", u"admin.app.pos_order.cho_xac_nhan", u"Chờ xác nhận", QColor(0xFF, 0x91, 0x4D)},
     {u"confirmed", u"admin.app.pos_order.da_xac_nhan", u"Đã xác nhận", QColor(0x00, 0xA0, 0xFD)},
-    {u"preparing", u"admin.app.pos_order.dang_lam", u"Đang làm", QColor(0xFF, 0x00, 0x00)},
+    {u"preparing", u"admin.app.pos_order.dang_lam", u"Đang làm", AppColor::brand},
     {u"served", u"admin.app.pos_order.da_len", u"Đã lên", AppColor::success},
 };
 

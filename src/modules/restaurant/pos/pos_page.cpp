@@ -6,6 +6,7 @@
 #include "core/desktop/navigation.h"
 #include "core/frames/action_runner.h"
 #include "core/frames/answer_frame.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/flow_layout.h"
 #include "core/kit/kit_label.h"
 #include "core/kit/page_header.h"
@@ -198,8 +199,9 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         resume->setObjectName(u"takeawayResume_"_s + QString::number(id));
         resume->setFlat(true);
         resume->setAccessibleName(resume->text() + u' ' + title->text());
-        resume->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 12px; }"
-                              " QPushButton:hover { background: #F0F6FF; }"_s);
+        resume->setStyleSheet(
+            u"QPushButton { color: %1; border: none; padding: 6px 12px; }"
+            " QPushButton:hover { background: #F0F6FF; }"_s.arg(AppColor::primary.name()));
         connect(resume, &QPushButton::clicked, this,
                 [this, id] { runDetached(_openOrder(id), {}, &_life); });
         row->addWidget(resume);

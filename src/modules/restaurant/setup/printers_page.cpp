@@ -39,19 +39,20 @@ QString printerText(const QString &key, const QString &fallback)
     return t(u"admin.app.printer."_s + key, fallback);
 }
 
-// The pairing code as text a person can select and copy by hand.
-QLabel *pairCodeLabel(const QString &code, int px, qreal spacing, const QString &name)
+// The pairing code's type: bold, its digits spaced apart so it reads out easily.
+QFont pairCodeFont(int px, qreal spacing)
 {
-    auto *label = new QLabel(code);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
     QFont font = kitFont(px, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    label->setFont(font);
-    label->setAccessibleName(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s));
-    return label;
+    return font;
+}
+
+// The pairing code as text a person can select and copy by hand.
+LabelLook pairCodeLook(const QString &name)
+{
+    return {.name = name,
+            .select = LabelLook::Select::keys,
+            .accessibleName = printerText(u"ma_ghep"_s, u"Mã ghép nối"_s)};
 }
 
 // Shows a new gateway's pairing code large, with the note on its validity and "Đóng".
@@ -68,7 +69,8 @@ public:
         column->setContentsMargins(24, 22, 24, 18);
         column->setSpacing(12);
         column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), panel()));
-        column->addWidget(pairCodeLabel(code, 32, 3, u"pairCodeBig"_s), 0, Qt::AlignHCenter);
+        column->addWidget(fontLabel(code, pairCodeFont(32, 3), {}, pairCodeLook(u"pairCodeBig"_s)),
+                          0, Qt::AlignHCenter);
         QLabel *note =
             plainLabel(printerText(u"ma_ghep_note"_s,
                                    u"Nhập mã này vào ứng dụng Gateway trong vòng 15 phút."_s),
@@ -227,7 +229,7 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
         h->setSpacing(8);
         h->addWidget(kitLabel(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s) + u": "_s, 14,
                               AppColor::secondary));
-        h->addWidget(pairCodeLabel(code, 22, 2, u"pairCode"_s));
+        h->addWidget(fontLabel(code, pairCodeFont(22, 2), {}, pairCodeLook(u"pairCode"_s)));
         QToolButton *copy =
             setupIconButton(Glyph::copy, AppColor::secondary,
                             t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s), u"copyPairCode"_s);

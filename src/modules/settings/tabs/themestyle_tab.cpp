@@ -1,6 +1,7 @@
 #include "modules/settings/settings_page.h"
 
 #include "core/base/json_utils.h"
+#include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/web_card.h"
 #include "modules/settings/settings_repository.h"
@@ -16,12 +17,12 @@ namespace {
 
 struct ThemeKey {
     const char16_t *key;
-    const char16_t *initial;
+    const char16_t *initial; // none: the brand colour
 };
 
 constexpr ThemeKey kThemeKeys[] = {
-    {u"theme_name", u"default"},   {u"primary_color", u"#FF0000"}, {u"secondary_color", u"#00A0FD"},
-    {u"accent_color", u"#FF914D"}, {u"font_family", u""},          {u"custom_css", u""},
+    {u"theme_name", u"default"},   {u"primary_color", nullptr}, {u"secondary_color", u"#00A0FD"},
+    {u"accent_color", u"#FF914D"}, {u"font_family", u""},       {u"custom_css", u""},
     {u"custom_head", u""},         {u"custom_footer", u""},
 };
 
@@ -45,7 +46,9 @@ QCoro::Task<> SettingsPage::_loadThemestyle()
     for (const ThemeKey &k : kThemeKeys) {
         const QString key = QString::fromUtf16(k.key);
         const QString stored = asStr(member(style, key.toStdString()));
-        _ctl(key, stored.isEmpty() ? QString::fromUtf16(k.initial) : stored);
+        _ctl(key, !stored.isEmpty() ? stored
+                  : k.initial       ? QString::fromUtf16(k.initial)
+                                    : AppColor::brand.name().toUpper());
     }
     _markLoaded(u"themestyle"_s);
 }

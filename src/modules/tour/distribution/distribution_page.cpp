@@ -207,9 +207,11 @@ QWidget *DistributionPage::_table(const Rows &keys)
             auto *badge = new QLabel(scope);
             badge->setObjectName(u"scopeBadge"_s);
             badge->setTextFormat(Qt::PlainText);
-            badge->setStyleSheet(u"QLabel { background: #F4F6F9; color: #343A40;"
-                                 " border: 1px solid #DEE2E6; border-radius: 3px;"
-                                 " padding: 1px 5px; }"_s);
+            badge->setStyleSheet(u"QLabel { background: %1; color: %2;"
+                                 " border: 1px solid %3; border-radius: 3px;"
+                                 " padding: 1px 5px; }"_s.arg(AppColor::page.name(),
+                                                              AppColor::frame.name(),
+                                                              AppColor::border.name()));
             flow->addWidget(badge);
         }
         const QString status = asStr(member(k, "status"));

@@ -9,6 +9,7 @@
 #include "core/kit/app_theme.h"
 #include "core/kit/form_kit.h"
 #include "core/kit/icons.h"
+#include "core/kit/kit_label.h"
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
 #include "core/kit/web_table.h"
@@ -30,22 +31,6 @@ namespace {
 QString costingText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.tour_operations."_s + key, fallback);
-}
-
-QLabel *costingLabel(const QString &text, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
-    label->setContentsMargins(8, 8, 8, 8);
-    return label;
 }
 
 // The new cost form; "Lưu" sends the line, and a refusal keeps everything typed.
@@ -200,11 +185,13 @@ QWidget *CostingTab::_summary()
     grid->setColumnStretch(0, 1);
     const auto row = [grid, &currency](int at, const QString &label, const QString &amount,
                                        const QColor &color, const QString &name, bool bold) {
-        grid->addWidget(costingLabel(label, {}, bold), at, 0);
-        QLabel *value = costingLabel(amount + u' ' + currency, color, bold);
-        value->setObjectName(name);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(value, at, 1);
+        const QFont::Weight weight = bold ? QFont::Bold : QFont::Normal;
+        const QMargins room(8, 8, 8, 8);
+        grid->addWidget(kitLabel(label, 14, {}, weight, {.margins = room}), at, 0);
+        grid->addWidget(
+            kitLabel(amount + u' ' + currency, 14, color, weight,
+                     {.name = name, .align = Qt::AlignRight | Qt::AlignVCenter, .margins = room}),
+            at, 1);
     };
     row(0, costingText(u"doanh_thu"_s, u"Doanh thu (booking đã xác nhận)"_s),
         formatMoney(member(c, "revenue")), AppColor::success, u"costingRevenue"_s, false);

@@ -42,7 +42,7 @@ QFrame *detailDivider()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #DEE2E6;"_s);
+    line->setStyleSheet(colorSheet(AppColor::border));
     return line;
 }
 

@@ -91,7 +91,7 @@ WebCell nameWithLine(const QString &name, const QString &second)
     under->setTextFormat(Qt::PlainText);
     under->setWordWrap(true);
     under->setFont(kitFont(12));
-    under->setStyleSheet(u"color: #6C757D;"_s);
+    under->setStyleSheet(colorSheet(AppColor::secondary));
     column->addWidget(first);
     column->addWidget(under);
     cell->setAccessibleName(name + u", "_s + second);

@@ -69,7 +69,8 @@ WebRow TransportPriceListsPage::cells(const boost::json::object &r) const
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(kitFont(14, QFont::DemiBold));
     link->setStyleSheet(
-        u"QPushButton { color: #007BFF; border: none; padding: 0; text-align: left; }"_s);
+        u"QPushButton { color: %1; border: none; padding: 0; text-align: left; }"_s.arg(
+            AppColor::primary.name()));
     auto *self = const_cast<TransportPriceListsPage *>(this);
     QObject::connect(link, &QPushButton::clicked, link, [self, r] { self->_openDetail(r); });
     // A list without a usable id has no items to open.

@@ -128,7 +128,7 @@ QWidget *TransportSettingsPage::_buildForm()
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
     rule->setFixedHeight(24);
-    rule->setStyleSheet(u"color: #DEE2E6;"_s);
+    rule->setStyleSheet(colorSheet(AppColor::border));
     auto *chat =
         new QLabel(settingsText(u"chat_section"_s, u"Chat & liên hệ nhanh (trang public)"_s));
     chat->setTextFormat(Qt::PlainText);

@@ -88,7 +88,7 @@ public:
         column->addWidget(_active);
         auto *divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(u"color: #DEE2E6;"_s);
+        divider->setStyleSheet(colorSheet(AppColor::border));
         column->addWidget(divider);
         auto *stepsHead = new QHBoxLayout;
         auto *stepsTitle = new QLabel(campaignFormText(u"cac_buoc"_s, u"Các bước"_s));

@@ -147,7 +147,8 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
     auto *row = new QFrame;
     setAccessibleRowKey(row, asStr(member(rule, "name")));
     row->setObjectName(u"ruleRow"_s);
-    row->setStyleSheet(u"QFrame#ruleRow { border-bottom: 1px solid #DEE2E6; }"_s);
+    row->setStyleSheet(
+        u"QFrame#ruleRow { border-bottom: 1px solid %1; }"_s.arg(AppColor::border.name()));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 12, 8);
     line->setSpacing(8);

@@ -120,7 +120,8 @@ QWidget *PipelineSourcesPage::_row(const json::object &source)
     auto *row = new QFrame;
     setAccessibleRowKey(row, asStr(member(source, "name")));
     row->setObjectName(u"sourceRow"_s);
-    row->setStyleSheet(u"QFrame#sourceRow { border-bottom: 1px solid #DEE2E6; }"_s);
+    row->setStyleSheet(
+        u"QFrame#sourceRow { border-bottom: 1px solid %1; }"_s.arg(AppColor::border.name()));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 12, 8);
     line->setSpacing(8);
