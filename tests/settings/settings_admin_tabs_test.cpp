@@ -164,7 +164,7 @@ void SettingsAdminTabsTest::staffAddNeedsARoleAndKeepsTheDialog()
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu nhân viên."_s);
     QVERIFY(!d.dialog(u"staffDialog"_s));
-    QCOMPARE(d.sent("GET", kStaff).size(), 2);
+    QTRY_COMPARE(d.sent("GET", kStaff).size(), 2); // the reload, sent with the notice
 }
 
 void SettingsAdminTabsTest::staffEditWithoutPasswordAndReloadFailure()
@@ -221,7 +221,7 @@ void SettingsAdminTabsTest::staffToggleAndDeactivate()
     d.click(u"confirmYes"_s);
     QTRY_COMPARE(noticeText(), u"Đã vô hiệu hóa nhân viên."_s);
     QCOMPARE(d.sent("DELETE", kStaff + u"/5"_s).size(), 1);
-    QCOMPARE(d.sent("GET", kStaff).size(), 3);
+    QTRY_COMPARE(d.sent("GET", kStaff).size(), 3); // the reload, sent with the notice
 }
 
 void SettingsAdminTabsTest::logTime_data()
