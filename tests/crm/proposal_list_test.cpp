@@ -3,6 +3,7 @@
 #include "core/desktop/notices.h"
 #include "core/kit/web_table.h"
 #include "modules/crm/sales/proposals/proposals_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -172,6 +173,8 @@ void ProposalListTest::cellsButtonsAndDelete()
     pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     QTRY_COMPARE(noticeText(), u"Đã xóa đề xuất."_s);
     QTRY_COMPARE(f.lists().size(), 2);
+    // The reload's answer drawn: a tap before then lands on the table it replaces.
+    QTRY_VERIFY(noAnswerOut(f.api));
 
     QTRY_VERIFY(f.table());
     tapTableRow(f.table(), 0);
