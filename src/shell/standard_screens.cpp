@@ -11,7 +11,7 @@
 #include "modules/crm/sales/proposals/proposal_detail_page.h"
 #include "modules/crm/surveys/survey_results_page.h"
 #include "modules/pms/bookings/booking_detail_page.h"
-#include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/groups/booking_groups_page.h"
 #include "modules/pms/hotels/hotel_form_page.h"
@@ -56,7 +56,7 @@ const ScreenTable &ScreenTable::standard()
          recordScreen<BookingDetailPage, &SessionRepositories::pms>()},
         {u"pms/booking-form"_s, u"BookingFormPage"_s, false,
          [](const RouteContext &c, qint64) {
-             return new BookingFormPage(c.repos.pms, std::nullopt);
+             return bookings_links::newForm(c.repos.pms, bookings_links::FormOpening::newBooking());
          }},
         {u"pms/booking-groups"_s, u"BookingGroupsPage"_s, false,
          [](const RouteContext &c, qint64) { return new BookingGroupsPage(c.repos.pms, c.ctx); }},

@@ -7,6 +7,7 @@
 #include "core/kit/web_button.h"
 #include "modules/pms/bookings/booking_form_country_picker.h"
 #include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/pms_repository.h"
 #include "support/client_wait.h"
 #include "support/held_clock.h"
@@ -176,7 +177,15 @@ struct Fixture {
 
 const BookingFormPresets october{.checkin = u"2026-10-02"_s, .checkout = u"2026-10-05"_s};
 
+QCoro::Task<> openThrough(QWidget *from, PmsRepository *repo, bookings_links::FormOpening opening,
+                          std::shared_ptr<std::optional<bool>> changed)
+{
+    *changed = co_await bookings_links::openForm(from, repo, std::move(opening));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(bookings_links::FormOpening)
 
 class BookingFormPageTest : public QObject {
     Q_OBJECT
@@ -184,6 +193,8 @@ class BookingFormPageTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { installFormGuards(); }
     void cleanup() { hideSnack(); }
+    void openingsSetUpTheForm_data();
+    void openingsSetUpTheForm();
     void newBookingStartsWithDefaults_data();
     void newBookingStartsWithDefaults();
     void loadFailureShowsMessage();
@@ -217,6 +228,74 @@ private Q_SLOTS:
     void assistantCopiesAnswer();
     void assistantNeedsText();
 };
+
+void BookingFormPageTest::openingsSetUpTheForm_data()
+{
+    using bookings_links::FormOpening;
+    QTest::addColumn<FormOpening>("opening");
+    QTest::addColumn<QString>("checkin");
+    QTest::addColumn<QString>("checkout");
+    QTest::addColumn<QString>("roomType");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<bool>("changed");
+    const QDate today = localToday();
+    QTest::newRow("new booking") << FormOpening::newBooking() << isoDate(today)
+                                 << isoDate(today.addDays(1)) << u"-- Chọn hạng phòng --"_s
+                                 << u"Tự động gán phòng"_s << QString() << u"0"_s << QString()
+                                 << u"cancelButton"_s << false;
+    QTest::newRow("a room's last night of the year")
+        << FormOpening::roomNight(1, 11, QDate(2026, 12, 31)) << u"2026-12-31"_s << u"2027-01-01"_s
+        << u"Deluxe"_s << u"101"_s << u"1250000"_s << u"1250000"_s << QString() << u"cancelButton"_s
+        << false;
+    QTest::newRow("a booking to edit")
+        << FormOpening::edit(7) << u"2026-10-02"_s << u"2026-10-05"_s << u"Deluxe"_s << u"305"_s
+        << u"333333"_s << u"1000000"_s << u"Lan"_s << u"saveButton"_s << true;
+}
+
+// Each screen's way into the form (the list's new booking, the calendar's free night of a room,
+// a booking to edit) and what the opener yields when the form leaves.
+void BookingFormPageTest::openingsSetUpTheForm()
+{
+    QFETCH(bookings_links::FormOpening, opening);
+    QFETCH(QString, checkin);
+    QFETCH(QString, checkout);
+    QFETCH(QString, roomType);
+    QFETCH(QString, room);
+    QFETCH(QString, price);
+    QFETCH(QString, total);
+    QFETCH(QString, firstName);
+    QFETCH(QString, leaveBy);
+    QFETCH(bool, changed);
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", bookingsPath + u"/7"_s, Reply::ok(parsed(editedBooking)));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[{"id":11,"room_number":"101"},
+                                            {"id":22,"room_number":"306"}]})")));
+    server.on("PATCH", bookingsPath + u"/7"_s, Reply::ok(json::object{}));
+    Fixture f(server);
+    auto yielded = std::make_shared<std::optional<bool>>();
+    runDetached(openThrough(f.stack.firstPage(), &f.pms, opening, yielded));
+    QTRY_VERIFY((f.page = qobject_cast<BookingFormPage *>(f.stack.currentPage())));
+    QTRY_VERIFY(f.formShown());
+
+    QTRY_COMPARE(f.list(u"room"_s)->currentText(), room);
+    QCOMPARE(f.field(u"checkin"_s)->text(), checkin);
+    QCOMPARE(f.field(u"checkout"_s)->text(), checkout);
+    QCOMPARE(f.list(u"roomType"_s)->currentText(), roomType);
+    QCOMPARE(f.field(u"price"_s)->text(), price);
+    QCOMPARE(f.field(u"total"_s)->text(), total);
+    QCOMPARE(f.field(u"firstName"_s)->text(), firstName);
+    QCOMPARE(server.requestsTo("GET", bookingsPath + u"/7"_s).size(), opening.bookingId ? 1 : 0);
+
+    f.click(leaveBy);
+    QTRY_VERIFY(yielded->has_value());
+    QCOMPARE(**yielded, changed);
+    QCOMPARE(server.requestsTo("PATCH", bookingsPath + u"/7"_s).size(), changed ? 1 : 0);
+}
 
 void BookingFormPageTest::newBookingStartsWithDefaults_data()
 {

@@ -155,7 +155,7 @@ GoalsPage::GoalsPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidge
                        {goalsText(u"ngay_het_han"_s, u"Ngày hết hạn"_s), 2, left},
                        {{}, 3, left}}},
           actions);
-    run(_loadLookups());
+    run(loadLookups(this->repo().goalLookups(), _lookups, _addButton, [this] { return _add(); }));
     _load();
 }
 
@@ -167,18 +167,6 @@ GoalsPage::~GoalsPage()
 QCoro::Task<CrmPage> GoalsPage::fetch(qint64 page, QString query, QString status)
 {
     return repo().goals(page, std::move(query), std::move(status));
-}
-
-QCoro::Task<> GoalsPage::_loadLookups()
-{
-    auto alive = _life.watch();
-    QCoro::Task<json::object> request = repo().goalLookups();
-    std::optional<json::object> lookups = co_await fetchLookups(std::move(request));
-    if (alive.expired() || !lookups)
-        co_return;
-    _lookups = std::move(lookups);
-    if (_addButton)
-        _addButton->setOnPressed([this] { run(_add()); });
 }
 
 WebRow GoalsPage::row(const json::object &goal)

@@ -23,7 +23,6 @@ public:
 private:
     QCoro::Task<CrmPage> fetch(qint64 page, QString query, QString status) override;
     WebRow row(const boost::json::object &goal) override;
-    QCoro::Task<> _loadLookups();
     QCoro::Task<> _add();
     QCoro::Task<> _edit(boost::json::object row);
     QCoro::Task<> _delete(boost::json::object row);

@@ -128,6 +128,18 @@ CrmRecordListPage::fetchLookups(QCoro::Task<boost::json::object> request)
     co_return lookups;
 }
 
+QCoro::Task<> CrmRecordListPage::loadLookups(QCoro::Task<boost::json::object> request,
+                                             std::optional<boost::json::object> &into,
+                                             WebButton *add, std::function<QCoro::Task<>()> open)
+{
+    std::optional<boost::json::object> lookups = co_await fetchLookups(std::move(request));
+    if (!lookups)
+        co_return; // failed, or the page went
+    into = std::move(lookups);
+    if (add)
+        add->setOnPressed([this, open = std::move(open)] { run(open()); });
+}
+
 QWidget *crmRecordRowActions(QList<WebButton *> buttons)
 {
     return listRowActions({buttons.begin(), buttons.end()});

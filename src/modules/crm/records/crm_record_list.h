@@ -75,6 +75,11 @@ protected:
     // failed load does) or when the page went meanwhile.
     QCoro::Task<std::optional<boost::json::object>>
     fetchLookups(QCoro::Task<boost::json::object> request);
+    // Fetches the lookups (fetchLookups) into `into`; once they are in, the page's new-record
+    // button `add` (when it has one), which did nothing until then, starts `open`.
+    QCoro::Task<> loadLookups(QCoro::Task<boost::json::object> request,
+                              std::optional<boost::json::object> &into, WebButton *add,
+                              std::function<QCoro::Task<>()> open);
 
 private:
     QCoro::Task<CrmPage> fetch(qint64 page) override { return fetch(page, term(), _status); }

@@ -73,7 +73,7 @@ SurveysPage::SurveysPage(ModuleContext ctx, QString key, CrmRepository &repo, QW
                        {surveysText(u"khoang_thoi_gian"_s, u"Khoảng thời gian"_s), 3, left},
                        {{}, 3, left}}},
           actions);
-    run(_loadLookups());
+    run(loadLookups(this->repo().surveyLookups(), _lookups, _addButton, [this] { return _add(); }));
     _load();
 }
 
@@ -85,18 +85,6 @@ SurveysPage::~SurveysPage()
 QCoro::Task<CrmPage> SurveysPage::fetch(qint64 page, QString query, QString status)
 {
     return repo().surveys(page, std::move(query), std::move(status));
-}
-
-QCoro::Task<> SurveysPage::_loadLookups()
-{
-    auto alive = _life.watch();
-    QCoro::Task<json::object> request = repo().surveyLookups();
-    std::optional<json::object> lookups = co_await fetchLookups(std::move(request));
-    if (alive.expired() || !lookups)
-        co_return;
-    _lookups = std::move(lookups);
-    if (_addButton)
-        _addButton->setOnPressed([this] { run(_add()); });
 }
 
 WebRow SurveysPage::row(const json::object &survey)

@@ -435,7 +435,8 @@ QCoro::Task<> BookingDetailPage::_regCard()
 QCoro::Task<> BookingDetailPage::_edit()
 {
     auto alive = _life.watch();
-    const bool changed = co_await bookings_links::openForm(this, &_repo, _bookingId);
+    const bool changed = co_await bookings_links::openForm(
+        this, &_repo, bookings_links::FormOpening::edit(_bookingId));
     if (alive.expired() || !changed)
         co_return;
     _changed = true;

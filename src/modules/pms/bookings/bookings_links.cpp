@@ -1,5 +1,6 @@
 #include "modules/pms/bookings/bookings_links.h"
 
+#include "core/base/json_utils.h"
 #include "core/desktop/navigation.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/bookings/booking_form_page.h"
@@ -9,11 +10,32 @@
 
 namespace bookings_links {
 
-QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id,
-                           BookingFormPresets presets)
+FormOpening FormOpening::newBooking()
 {
-    const DialogEnd end =
-        co_await pushFormPage(from, new BookingFormPage(*repo, id, std::move(presets)));
+    return {};
+}
+
+FormOpening FormOpening::roomNight(qint64 roomTypeId, qint64 roomId, QDate night)
+{
+    return {.presets = {.checkin = isoDate(night),
+                        .checkout = isoDate(night.addDays(1)),
+                        .roomTypeId = roomTypeId,
+                        .roomId = roomId}};
+}
+
+FormOpening FormOpening::edit(qint64 id)
+{
+    return {.bookingId = id};
+}
+
+BookingFormPage *newForm(PmsRepository &repo, const FormOpening &opening)
+{
+    return new BookingFormPage(repo, opening.bookingId, opening.presets);
+}
+
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, FormOpening opening)
+{
+    const DialogEnd end = co_await pushFormPage(from, newForm(*repo, opening));
     co_return end.changedServer();
 }
 

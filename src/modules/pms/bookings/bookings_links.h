@@ -3,6 +3,7 @@
 // Where the booking list opens the other booking screens. Each yields whether the list
 // should load again.
 
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -15,10 +16,25 @@ class QWidget;
 
 namespace bookings_links {
 
-// The booking form, the one way every screen opens it: a new booking (with the presets)
-// without `id`; yes when the form saved or may have.
-QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id,
-                           BookingFormPresets presets = {});
+// What the booking form opens on, as the screens that open it ask for it.
+struct FormOpening {
+    // A new booking from today for one night, no room chosen.
+    static FormOpening newBooking();
+    // A new booking of `roomId` (a room of `roomTypeId`) for the night that starts on `night`:
+    // the room calendar's free cell.
+    static FormOpening roomNight(qint64 roomTypeId, qint64 roomId, QDate night);
+    // The booking `id`, to edit.
+    static FormOpening edit(qint64 id);
+
+    std::optional<qint64> bookingId; // none: a new booking, with the presets
+    BookingFormPresets presets;
+};
+
+// The booking form set up for `opening`: every screen that shows the form builds it here, the
+// pages through openForm and the screen table directly.
+BookingFormPage *newForm(PmsRepository &repo, const FormOpening &opening);
+// Pushes that form over `from`; yes when it saved or may have.
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, FormOpening opening);
 // Yes when the detail page was opened and has closed.
 QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext ctx, qint64 id);
 QCoro::Task<bool> openGroups(QWidget *from, PmsRepository *repo, ModuleContext ctx);

@@ -223,7 +223,7 @@ QWidget *BookingsPage::_buildHeader()
     }
     if (_ctx.can(u"pms.bookings.create"_s)) {
         auto *b = new WebButton(t(u"admin.app.common.tao_dat_phong"_s, u"Tạo đặt phòng"_s),
-                                [this] { _openForm(std::nullopt); },
+                                [this] { _openForm(bookings_links::FormOpening::newBooking()); },
                                 {.icon = Glyph::plus, .color = AppColor::brand});
         b->setObjectName(u"newBookingButton"_s);
         actions << b;
@@ -462,7 +462,7 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
     if (manage)
         add(
             u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), AppColor::warning, Glyph::pen,
-            [this, id] { _openForm(id); }, false);
+            [this, id] { _openForm(bookings_links::FormOpening::edit(id)); }, false);
     if (manage && pending)
         add(u"checkInAction"_s, t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s),
             AppColor::success, G::signIn,
@@ -524,9 +524,9 @@ void BookingsPage::_openDetail(qint64 id)
     _reloadWhen(bookings_links::openDetail(this, _repo, _ctx, id));
 }
 
-void BookingsPage::_openForm(std::optional<qint64> id)
+void BookingsPage::_openForm(const bookings_links::FormOpening &opening)
 {
-    _reloadWhen(bookings_links::openForm(this, _repo, id));
+    _reloadWhen(bookings_links::openForm(this, _repo, opening));
 }
 
 void BookingsPage::_openGroups()

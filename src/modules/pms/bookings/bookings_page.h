@@ -26,6 +26,9 @@ class QProgressBar;
 
 template<typename T>
 class FormDropdown;
+namespace bookings_links {
+struct FormOpening;
+}
 
 class BookingsPage : public QWidget {
     Q_OBJECT
@@ -70,7 +73,7 @@ private:
     // something.
     QCoro::Task<> _writeThenLoad(QCoro::Task<bool> write);
     void _openDetail(qint64 id);
-    void _openForm(std::optional<qint64> id);
+    void _openForm(const bookings_links::FormOpening &opening);
     void _openGroups();
     void _openNoShowScanner();
     void _reloadWhen(QCoro::Task<bool> task);

@@ -21,7 +21,6 @@
 #include "core/kit/web_button.h"
 #include "core/kit/web_card.h"
 #include "modules/pms/booking_actions.h"
-#include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/calendar/calendar_bar_menu.h"
 #include "modules/pms/calendar/calendar_geometry.h"
@@ -577,12 +576,10 @@ QCoro::Task<> CalendarPage::_newBooking(boost::json::object room, int column)
     if (!_ctx.can(u"pms.bookings.create"_s))
         co_return;
     auto alive = _life.watch();
-    const QDate checkin = _dataFrom.addDays(column);
-    BookingFormPresets presets{.checkin = isoDate(checkin),
-                               .checkout = isoDate(checkin.addDays(1)),
-                               .roomTypeId = intOf(room, "room_type_id"),
-                               .roomId = intOf(room, "id")};
-    const bool changed = co_await bookings_links::openForm(this, _repo, std::nullopt, presets);
+    const bool changed = co_await bookings_links::openForm(
+        this, _repo,
+        bookings_links::FormOpening::roomNight(intOf(room, "room_type_id"), intOf(room, "id"),
+                                               _dataFrom.addDays(column)));
     if (alive.expired() || !changed)
         co_return;
     co_await _load();
