@@ -130,7 +130,8 @@ CrmRecordListPage::fetchLookups(QCoro::Task<boost::json::object> request)
 
 QCoro::Task<> CrmRecordListPage::loadLookups(QCoro::Task<boost::json::object> request,
                                              std::optional<boost::json::object> &into,
-                                             WebButton *add, std::function<QCoro::Task<>()> open)
+                                             WebButton *const &add,
+                                             std::function<QCoro::Task<>()> open)
 {
     std::optional<boost::json::object> lookups = co_await fetchLookups(std::move(request));
     if (!lookups)

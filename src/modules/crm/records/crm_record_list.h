@@ -76,9 +76,10 @@ protected:
     QCoro::Task<std::optional<boost::json::object>>
     fetchLookups(QCoro::Task<boost::json::object> request);
     // Fetches the lookups (fetchLookups) into `into`; once they are in, the page's new-record
-    // button `add` (when it has one), which did nothing until then, starts `open`.
+    // button `add` (when it has one, read once they are in: the header may have been drawn
+    // again meanwhile), which did nothing until then, starts `open`.
     QCoro::Task<> loadLookups(QCoro::Task<boost::json::object> request,
-                              std::optional<boost::json::object> &into, WebButton *add,
+                              std::optional<boost::json::object> &into, WebButton *const &add,
                               std::function<QCoro::Task<>()> open);
 
 private:
